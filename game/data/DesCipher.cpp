@@ -1,0 +1,52 @@
+#include "game/data/DesCipher.h"
+
+#include <nettle/cbc.h>
+#include <nettle/des.h>
+
+namespace ovalon {
+
+namespace {
+void EncryptBlocks(const void* ctx, size_t length, uint8_t* dst, const uint8_t* src) {
+  des_encrypt(static_cast<const des_ctx*>(ctx), length, dst, src);
+}
+void DecryptBlocks(const void* ctx, size_t length, uint8_t* dst, const uint8_t* src) {
+  des_decrypt(static_cast<const des_ctx*>(ctx), length, dst, src);
+}
+
+void SetKey(des_ctx& ctx, const std::array<uint8_t, 8>& key) {
+  if (!des_set_key(&ctx, key.data())) throw CipherError("Specified key is a known weak key for 'DES'");
+}
+}  // namespace
+
+std::vector<uint8_t> DesCipher::Encrypt(const std::array<uint8_t, 8>& key, const std::array<uint8_t, 8>& iv,
+                                        std::span<const uint8_t> plain) {
+  des_ctx ctx;
+  SetKey(ctx, key);
+  size_t pad = BLOCK - plain.size() % BLOCK;
+  std::vector<uint8_t> out(plain.size() + pad);
+  std::copy(plain.begin(), plain.end(), out.begin());
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(plain.size()), out.end(), static_cast<uint8_t>(pad));
+  std::array<uint8_t, BLOCK> chain = iv;
+  cbc_encrypt(&ctx, EncryptBlocks, BLOCK, chain.data(), out.size(),
+              out.data(), out.data());
+  return out;
+}
+
+std::vector<uint8_t> DesCipher::Decrypt(const std::array<uint8_t, 8>& key, const std::array<uint8_t, 8>& iv,
+                                        std::span<const uint8_t> cipher) {
+  if (cipher.empty() || cipher.size() % BLOCK != 0) throw CipherError("Length of the data to decrypt is invalid.");
+  des_ctx ctx;
+  SetKey(ctx, key);
+  std::vector<uint8_t> out(cipher.size());
+  std::array<uint8_t, BLOCK> chain = iv;
+  cbc_decrypt(&ctx, DecryptBlocks, BLOCK, chain.data(), cipher.size(),
+              out.data(), cipher.data());
+  uint8_t pad = out.back();
+  bool ok = pad >= 1 && pad <= BLOCK;
+  for (size_t i = 0; ok && i < pad; ++i) ok = out[out.size() - 1 - i] == pad;
+  if (!ok) throw CipherError("Padding is invalid and cannot be removed.");
+  out.resize(out.size() - pad);
+  return out;
+}
+
+}  // namespace ovalon

@@ -1,0 +1,375 @@
+#include "game/data/GameData.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "game/data/KeyMaterial.h"
+#include "game/data/Nrbf.h"
+#include "game/data/SaveFile.h"
+
+namespace ovalon {
+
+namespace {
+
+struct Store {
+  SaveDictionary data;
+  bool dirty = false;
+  bool loaded = false;
+  GameData::LeaderboardReporter reporter;
+  GameData::GameModeProvider modeProvider;
+};
+
+Store& S() {
+  static Store store;
+  return store;
+}
+
+[[noreturn]] void InvalidCast() { throw InvalidCastError("Specified cast is not valid."); }
+
+void RequireLoaded() {
+  if (!S().loaded) throw InvalidOperationError("Data must be loaded before any operations can be performed.");
+}
+
+// The value of `key` as T, or `fallback` when absent; another type is an invalid cast.
+template <typename T>
+T Get(const std::string& key, const T& fallback) {
+  GameData::Load();
+  const SaveValue* v = S().data.Find(key);
+  if (!v) return fallback;
+  const T* typed = std::get_if<T>(v);
+  if (!typed) InvalidCast();
+  return *typed;
+}
+
+// Throws unless `key` is absent or holds a T.
+template <typename T>
+void CheckType(const std::string& key) {
+  const SaveValue* v = S().data.Find(key);
+  if (v && !std::holds_alternative<T>(*v)) InvalidCast();
+}
+
+template <typename T>
+void Set(const std::string& key, T value, bool autoSave) {
+  GameData::Load();
+  CheckType<T>(key);
+  S().data.Set(key, SaveValue(std::move(value)));
+  S().dirty = true;
+  if (autoSave) GameData::Save();
+}
+
+std::string Component(const std::string& key, int index) { return key + "_" + static_cast<char>('0' + index); }
+
+void SetFloats(const std::string& key, std::initializer_list<float> values, bool autoSave) {
+  GameData::Load();
+  for (int i = 0; i < static_cast<int>(values.size()); ++i) CheckType<float>(Component(key, i));
+  int i = 0;
+  for (float v : values) S().data.Set(Component(key, i++), v);
+  S().dirty = true;
+  if (autoSave) GameData::Save();
+}
+
+int CurrentMode() { return S().modeProvider ? S().modeProvider() : 0; }
+
+void Report(int mode, int score) {
+  if (S().reporter) S().reporter(mode, score);
+}
+
+}  // namespace
+
+// --- typed access ---
+
+bool GameData::HasKey(const std::string& key) {
+  Load();
+  return S().data.Contains(key);
+}
+
+int GameData::GetInt(const std::string& key, int defaultValue) { return Get<int32_t>(key, defaultValue); }
+void GameData::SetInt(const std::string& key, int value, bool autoSave) { Set<int32_t>(key, value, autoSave); }
+bool GameData::GetBool(const std::string& key, bool defaultValue) { return Get<bool>(key, defaultValue); }
+void GameData::SetBool(const std::string& key, bool value, bool autoSave) { Set<bool>(key, value, autoSave); }
+float GameData::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, defaultValue); }
+void GameData::SetFloat(const std::string& key, float value, bool autoSave) { Set<float>(key, value, autoSave); }
+double GameData::GetDouble(const std::string& key, double defaultValue) { return Get<double>(key, defaultValue); }
+void GameData::SetDouble(const std::string& key, double value, bool autoSave) {
+  Set<double>(key, value, autoSave);
+}
+std::string GameData::GetString(const std::string& key, const std::string& defaultValue) {
+  return Get<std::string>(key, defaultValue);
+}
+void GameData::SetString(const std::string& key, const std::string& value, bool autoSave) {
+  Set<std::string>(key, value, autoSave);
+}
+
+DateTime GameData::GetTime(const std::string& key) { return GetTime(key, DateTime::MinValue()); }
+
+DateTime GameData::GetTime(const std::string& key, DateTime defaultValue) {
+  std::string text = GetString(key, "");
+  if (text.empty()) return defaultValue;
+  return DateTime::ParseRoundTrip(text).value_or(defaultValue);
+}
+
+void GameData::SetTime(const std::string& key, DateTime value, bool autoSave) {
+  SetString(key, value.ToRoundTripString(), autoSave);
+}
+
+void GameData::GetFloat2(const std::string& key, float& x, float& y, float defaultX, float defaultY) {
+  x = GetFloat(Component(key, 0), defaultX);
+  y = GetFloat(Component(key, 1), defaultY);
+}
+
+void GameData::GetFloat3(const std::string& key, float& x, float& y, float& z, float defaultX, float defaultY,
+                         float defaultZ) {
+  GetFloat2(key, x, y, defaultX, defaultY);
+  z = GetFloat(Component(key, 2), defaultZ);
+}
+
+void GameData::GetFloat4(const std::string& key, float& x, float& y, float& z, float& w, float defaultX,
+                         float defaultY, float defaultZ, float defaultW) {
+  GetFloat3(key, x, y, z, defaultX, defaultY, defaultZ);
+  w = GetFloat(Component(key, 3), defaultW);
+}
+
+void GameData::SetFloat2(const std::string& key, float x, float y, bool autoSave) {
+  SetFloats(key, {x, y}, autoSave);
+}
+void GameData::SetFloat3(const std::string& key, float x, float y, float z, bool autoSave) {
+  SetFloats(key, {x, y, z}, autoSave);
+}
+void GameData::SetFloat4(const std::string& key, float x, float y, float z, float w, bool autoSave) {
+  SetFloats(key, {x, y, z, w}, autoSave);
+}
+
+Vector2 GameData::GetVector2(const std::string& key, Vector2 d) {
+  Vector2 v;
+  GetFloat2(key, v.x, v.y, d.x, d.y);
+  return v;
+}
+Vector3 GameData::GetVector3(const std::string& key, Vector3 d) {
+  Vector3 v;
+  GetFloat3(key, v.x, v.y, v.z, d.x, d.y, d.z);
+  return v;
+}
+Vector4 GameData::GetVector4(const std::string& key, Vector4 d) {
+  Vector4 v;
+  GetFloat4(key, v.x, v.y, v.z, v.w, d.x, d.y, d.z, d.w);
+  return v;
+}
+void GameData::SetVector2(const std::string& key, Vector2 v, bool autoSave) { SetFloat2(key, v.x, v.y, autoSave); }
+void GameData::SetVector3(const std::string& key, Vector3 v, bool autoSave) {
+  SetFloat3(key, v.x, v.y, v.z, autoSave);
+}
+void GameData::SetVector4(const std::string& key, Vector4 v, bool autoSave) {
+  SetFloat4(key, v.x, v.y, v.z, v.w, autoSave);
+}
+
+Color GameData::GetColor(const std::string& key, Color d) {
+  Color c;
+  GetFloat4(key, c.r, c.g, c.b, c.a, d.r, d.g, d.b, d.a);
+  return c;
+}
+void GameData::SetColor(const std::string& key, Color c, bool autoSave) { SetFloat4(key, c.r, c.g, c.b, c.a, autoSave); }
+
+Color GameData::GetSolidColor(const std::string& key, Color d) {
+  Color c;
+  GetFloat3(key, c.r, c.g, c.b, d.r, d.g, d.b);
+  c.a = 1.0f;
+  return c;
+}
+void GameData::SetSolidColor(const std::string& key, Color c, bool autoSave) { SetFloat3(key, c.r, c.g, c.b, autoSave); }
+
+void GameData::IncrementInt(const std::string& key, bool autoSave) { SetInt(key, GetInt(key, 0) + 1, autoSave); }
+
+void GameData::DeleteKey(const std::string& key, bool autoSave) {
+  Load();
+  if (!S().data.Remove(key)) throw ArgumentError("Key " + key + " was not found.");
+  S().dirty = true;
+  if (autoSave) Save();
+}
+
+void GameData::DeleteAll(bool autoSave) {
+  Load();
+  S().data = SaveDictionary();
+  S().dirty = true;
+  if (autoSave) Save();
+}
+
+// --- the whole store ---
+
+std::string GameData::rootPath() { return Application::persistentDataPath() + "/.save"; }
+std::string GameData::savePath() { return rootPath() + "/save.qd"; }
+std::string GameData::backupPath() { return rootPath() + "/save_backup.qd"; }
+
+DataActionResult GameData::Load() {
+  Store& s = S();
+  if (s.loaded) return DataActionResult::NoAction;
+  const std::string save = savePath(), backup = backupPath();
+  std::vector<std::string> candidates;
+  if (SaveFile::Exists(save)) candidates.push_back(save);
+  if (SaveFile::Exists(backup)) candidates.push_back(backup);
+  s.loaded = true;
+  const KeyMaterial key = KeyMaterial::ForThisDevice();
+  if (candidates.empty()) return DataActionResult::NoAction;
+
+  for (const std::string& path : candidates) {
+    try {
+      SaveDictionary loaded = SaveFile::Decode(SaveFile::ReadAll(path), key);
+      s.data = std::move(loaded);
+    } catch (const std::exception&) {
+      Log::Warning("Failed to load data from path " + path);
+      continue;
+    }
+    if (path == backup) {
+      try {
+        SaveFile::WriteAtomic(save, SaveFile::ReadAll(backup));
+      } catch (const std::exception& e) {
+        // The data is loaded; the next save writes a fresh save file.
+        Log::Warning(std::string("Could not repair the save file: ") + e.what());
+      }
+      Log::Info("Recovered data from backup " + path);
+    }
+    return DataActionResult::Success;
+  }
+  s.data = SaveDictionary();
+  return DataActionResult::Fail;
+}
+
+DataActionResult GameData::Save() {
+  Store& s = S();
+  if (!s.dirty) return DataActionResult::NoAction;
+  try {
+    std::filesystem::create_directories(rootPath());
+    const KeyMaterial key = KeyMaterial::ForThisDevice();
+    std::vector<uint8_t> bytes = SaveFile::Encode(s.data, key);
+    SaveFile::WriteWithBackup(savePath(), backupPath(), bytes);
+  } catch (const std::exception&) {
+    s.dirty = true;
+    return DataActionResult::Fail;
+  }
+  s.dirty = false;
+  return DataActionResult::Success;
+}
+
+DataActionResult GameData::Unload() {
+  DataActionResult result = Save();
+  S().loaded = false;
+  S().dirty = false;
+  S().data = SaveDictionary();
+  return result;
+}
+
+std::vector<uint8_t> GameData::GetBytes() {
+  RequireLoaded();
+  return WriteNrbfDictionary(S().data);
+}
+
+void GameData::LoadFromBytes(std::span<const uint8_t> bytes) {
+  RequireLoaded();
+  SaveDictionary data = ReadNrbfDictionary(bytes);
+  S().data = std::move(data);
+  S().dirty = true;
+  Save();
+}
+
+bool GameData::isDirty() { return S().dirty; }
+bool GameData::isLoaded() { return S().loaded; }
+
+const SaveDictionary& GameData::Data() {
+  Load();
+  return S().data;
+}
+
+void GameData::ResetForTesting() {
+  S().data = SaveDictionary();
+  S().dirty = false;
+  S().loaded = false;
+}
+
+// --- cash ---
+
+int GameData::GetCash() {
+  int cash = GetInt(CASH_KEY, 0);
+  return cash < 0 ? 0 : cash;
+}
+
+void GameData::SetCash(int value) { SetInt(CASH_KEY, value, false); }
+
+void GameData::AddCash(int value) {
+  SetInt(CASH_KEY, GetCash() + value, false);
+  SetInt(MONEY_EARNED_KEY, GetInt(MONEY_EARNED_KEY, 0) + value, false);
+  Save();
+}
+
+void GameData::RemoveCash(int value) {
+  SetInt(CASH_KEY, GetCash() - value, false);
+  SetInt(MONEY_EARNED_KEY, GetInt(MONEY_EARNED_KEY, 0) - value, false);
+  Save();
+}
+
+bool GameData::CanBuy(int price) { return GetCash() >= price; }
+
+bool GameData::MakePurchase(int price) {
+  int cash = GetCash();
+  if (cash - price < 0) return false;
+  SetInt(CASH_KEY, cash - price, false);
+  SetInt(MONEY_SPENT_KEY, GetInt(MONEY_SPENT_KEY, 0) + price, false);
+  Save();
+  return true;
+}
+
+// --- high scores ---
+
+int GameData::GetHighScoreOvalon() { return GetInt(HIGH_SCORE_OVALON, 0); }
+void GameData::SetHighScoreOvalon(int score) {
+  Report(0, score);
+  SetInt(HIGH_SCORE_OVALON, score, false);
+}
+void GameData::SubmitScoreOvalon(int score) {
+  if (GetHighScoreOvalon() < score) SetHighScoreOvalon(score);
+}
+
+int GameData::GetHighScoreDustara() { return GetInt(HIGH_SCORE_DUSTARA, 0); }
+void GameData::SetHighScoreDustara(int score) {
+  Report(1, score);
+  SetInt(HIGH_SCORE_DUSTARA, score, false);
+}
+void GameData::SubmitScoreDustara(int score) {
+  if (GetHighScoreDustara() < score) SetHighScoreDustara(score);
+}
+
+int GameData::GetHighScoreMirrex() { return GetInt(HIGH_SCORE_MIRREX, 0); }
+void GameData::SetHighScoreMirrex(int score) {
+  Report(2, score);
+  SetInt(HIGH_SCORE_MIRREX, score, false);
+}
+void GameData::SubmitScoreMirrex(int score) {
+  if (GetHighScoreMirrex() < score) SetHighScoreMirrex(score);
+}
+
+int GameData::GetCurrentHighScore() {
+  switch (CurrentMode()) {
+    case 1: return GetHighScoreDustara();
+    case 2: return GetHighScoreMirrex();
+    default: return GetHighScoreOvalon();
+  }
+}
+void GameData::SetCurrentHighScore(int score) {
+  switch (CurrentMode()) {
+    case 1: SetHighScoreDustara(score); break;
+    case 2: SetHighScoreMirrex(score); break;
+    default: SetHighScoreOvalon(score); break;
+  }
+}
+void GameData::SubmitCurrentScore(int score) {
+  switch (CurrentMode()) {
+    case 1: SubmitScoreDustara(score); break;
+    case 2: SubmitScoreMirrex(score); break;
+    default: SubmitScoreOvalon(score); break;
+  }
+}
+
+void GameData::SetLeaderboardReporter(LeaderboardReporter reporter) { S().reporter = std::move(reporter); }
+void GameData::SetGameModeProvider(GameModeProvider provider) { S().modeProvider = std::move(provider); }
+
+}  // namespace ovalon

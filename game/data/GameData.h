@@ -1,0 +1,166 @@
+#pragma once
+// GameData: the one store of everything that outlives a run (cash, high scores, statistics, ownership,
+// upgrades, crates, daily reward, goals, settings, liveries). A process-wide static store of named values,
+// loaded lazily on first use from the encrypted save file, written back whole when something changed, with a
+// one-generation backup from which a damaged save is recovered. Everything runs on the main thread.
+//
+// Files, under Application::persistentDataPath():
+//   "/.save/save.qd"          the save file
+//   "/.save/save_backup.qd"   the save file as it stood before the latest save began
+//
+// Types for life: a key keeps the type of its first value. A typed getter meeting another type, and the
+// matching setter before it changes anything, throw InvalidCastError.
+//
+// Hooks wired by the games service and the game flow (both optional; unset hooks do nothing / read mode 0):
+//   GameData::SetLeaderboardReporter(fn)  fn(gameMode, score) is called by SetHighScore... before the score is
+//                                          stored (gameMode 0 Ovalon, 1 Dustara, 2 Mirrex); the receiver maps
+//                                          the mode to its leaderboard id and submits the score.
+//   GameData::SetGameModeProvider(fn)     fn() gives the current game mode for the ...Current... operations.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "game/data/DateTime.h"
+#include "game/data/SaveValue.h"
+
+namespace ovalon {
+
+// The result of loading and saving.
+enum class DataActionResult : int32_t { Success = 0, Fail = 1, NoAction = 2 };
+
+// A key read or written as a type other than the one it holds.
+class InvalidCastError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// A bad argument, e.g. deleting a key that is not there ("Key " + key + " was not found.").
+class ArgumentError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+// An operation that needs a loaded store ("Data must be loaded before any operations can be performed.").
+class InvalidOperationError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+class GameData {
+ public:
+  // Keys kept by the store itself.
+  static constexpr const char* CASH_KEY = "Cash";
+  static constexpr const char* HIGH_SCORE_OVALON = "HIGH_SCORE_OVALON";
+  static constexpr const char* HIGH_SCORE_DUSTARA = "HIGH_SCORE_DUSTARA";
+  static constexpr const char* HIGH_SCORE_MIRREX = "HIGH_SCORE_MIRREX";
+  static constexpr const char* MONEY_EARNED_KEY = "Stat.MoneyEarned";
+  static constexpr const char* MONEY_SPENT_KEY = "Stat.MoneySpent";
+
+  GameData() = delete;
+
+  // --- typed access (each calls Load first; setters always mark the store dirty and save when autoSave) ---
+  static bool HasKey(const std::string& key);
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetInt(const std::string& key, int value, bool autoSave = false);
+  static bool GetBool(const std::string& key, bool defaultValue = false);
+  static void SetBool(const std::string& key, bool value, bool autoSave = false);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static void SetFloat(const std::string& key, float value, bool autoSave = false);
+  static double GetDouble(const std::string& key, double defaultValue = 0.0);
+  static void SetDouble(const std::string& key, double value, bool autoSave = false);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetString(const std::string& key, const std::string& value, bool autoSave = false);
+
+  // Times are stored as round-trip text; an absent key, an empty text (or a text that does not parse) gives
+  // the default, which is DateTime::MinValue() for the one-argument form.
+  static DateTime GetTime(const std::string& key);
+  static DateTime GetTime(const std::string& key, DateTime defaultValue);
+  static void SetTime(const std::string& key, DateTime value, bool autoSave = false);
+
+  // Components under key + "_0" .. "_3", each with its own default. Setters save once at the end.
+  static void GetFloat2(const std::string& key, float& x, float& y, float defaultX = 0, float defaultY = 0);
+  static void GetFloat3(const std::string& key, float& x, float& y, float& z, float defaultX = 0,
+                        float defaultY = 0, float defaultZ = 0);
+  static void GetFloat4(const std::string& key, float& x, float& y, float& z, float& w, float defaultX = 0,
+                        float defaultY = 0, float defaultZ = 0, float defaultW = 0);
+  static void SetFloat2(const std::string& key, float x, float y, bool autoSave = false);
+  static void SetFloat3(const std::string& key, float x, float y, float z, bool autoSave = false);
+  static void SetFloat4(const std::string& key, float x, float y, float z, float w, bool autoSave = false);
+
+  static Vector2 GetVector2(const std::string& key, Vector2 defaultValue = {});
+  static Vector3 GetVector3(const std::string& key, Vector3 defaultValue = {});
+  static Vector4 GetVector4(const std::string& key, Vector4 defaultValue = {});
+  static void SetVector2(const std::string& key, Vector2 value, bool autoSave = false);
+  static void SetVector3(const std::string& key, Vector3 value, bool autoSave = false);
+  static void SetVector4(const std::string& key, Vector4 value, bool autoSave = false);
+
+  // Four components (r, g, b, a); default transparent black.
+  static Color GetColor(const std::string& key, Color defaultValue = Color::clear());
+  static void SetColor(const std::string& key, Color value, bool autoSave = false);
+  // Three components (r, g, b); alpha always reads 1. Default opaque black.
+  static Color GetSolidColor(const std::string& key, Color defaultValue = Color::black());
+  static void SetSolidColor(const std::string& key, Color value, bool autoSave = false);
+
+  static void IncrementInt(const std::string& key, bool autoSave = false);
+  // Throws ArgumentError "Key <key> was not found." for an absent key, changing nothing.
+  static void DeleteKey(const std::string& key, bool autoSave = false);
+  static void DeleteAll(bool autoSave = false);
+
+  // --- the whole store ---
+  static DataActionResult Load();
+  static DataActionResult Save();
+  // Save, then forget the contents and the flags; returns the save's result.
+  static DataActionResult Unload();
+  // The store serialised (not encrypted): the cloud saved game's bytes. Throws InvalidOperationError when
+  // the store is not loaded.
+  static std::vector<uint8_t> GetBytes();
+  // Replaces the store by the dictionary in the bytes, marks it dirty and saves. Throws
+  // InvalidOperationError when not loaded, NrbfError (nothing changed) when the bytes do not decode.
+  static void LoadFromBytes(std::span<const uint8_t> bytes);
+  static bool isDirty();
+  static bool isLoaded();
+  // Read access to the whole dictionary (the save tool, tests). Calls Load first.
+  static const SaveDictionary& Data();
+
+  // --- cash (key "Cash") ---
+  static int GetCash();  // never below 0
+  static void SetCash(int value);
+  static void AddCash(int value);     // also Stat.MoneyEarned + value; saves
+  static void RemoveCash(int value);  // also Stat.MoneyEarned - value; saves
+  static bool CanBuy(int price);
+  static bool MakePurchase(int price);  // false and nothing changed when cash - price < 0
+
+  // --- high scores, one per game mode ---
+  static int GetHighScoreOvalon();
+  static void SetHighScoreOvalon(int score);
+  static void SubmitScoreOvalon(int score);
+  static int GetHighScoreDustara();
+  static void SetHighScoreDustara(int score);
+  static void SubmitScoreDustara(int score);
+  static int GetHighScoreMirrex();
+  static void SetHighScoreMirrex(int score);
+  static void SubmitScoreMirrex(int score);
+  // Dispatch on the current game mode: 1 Dustara, 2 Mirrex, anything else Ovalon.
+  static int GetCurrentHighScore();
+  static void SetCurrentHighScore(int score);
+  static void SubmitCurrentScore(int score);
+
+  // --- hooks ---
+  using LeaderboardReporter = std::function<void(int gameMode, int score)>;
+  static void SetLeaderboardReporter(LeaderboardReporter reporter);
+  using GameModeProvider = std::function<int()>;
+  static void SetGameModeProvider(GameModeProvider provider);
+
+  // --- files ---
+  static std::string rootPath();    // persistent data folder + "/.save"
+  static std::string savePath();    // root + "/save.qd"
+  static std::string backupPath();  // root + "/save_backup.qd"
+
+  // Forgets the contents and flags without saving, as a fresh process would start (tests, tools).
+  static void ResetForTesting();
+};
+
+}  // namespace ovalon

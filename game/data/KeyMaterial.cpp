@@ -1,0 +1,46 @@
+#include "game/data/KeyMaterial.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Prefs.h"
+
+namespace ovalon {
+
+namespace {
+SaveCipherSettings& Settings() {
+  static SaveCipherSettings settings;
+  return settings;
+}
+}  // namespace
+
+const SaveCipherSettings& SaveCipherSettings::Current() { return Settings(); }
+void SaveCipherSettings::SetCurrent(const SaveCipherSettings& settings) { Settings() = settings; }
+
+uint8_t KeyMaterial::IdentifierByte(std::string_view identifier) {
+  // The text is UTF-8: a first byte at or above 0x80 starts a character outside ASCII.
+  if (identifier.empty()) return '?';
+  auto first = static_cast<uint8_t>(identifier.front());
+  return first < 0x80 ? first : static_cast<uint8_t>('?');
+}
+
+KeyMaterial KeyMaterial::FromIdentifier(std::string_view identifier, const SaveCipherSettings& settings) {
+  uint8_t b = IdentifierByte(identifier);
+  KeyMaterial km;
+  km.key = settings.keyTable;
+  km.key[SaveCipherSettings::KEY_REPLACED_INDEX] = b;
+  std::array<uint8_t, SaveCipherSettings::IV_SIZE> iv = settings.ivTable;
+  iv[SaveCipherSettings::IV_REPLACED_INDEX] = b;
+  for (size_t i = 0; i < km.iv.size(); ++i) km.iv[i] = iv[i];
+  return km;
+}
+
+std::string KeyMaterial::DeviceIdentifier() {
+  std::string id = Prefs::HasKey(PREF_KEY) ? Prefs::GetString(PREF_KEY) : std::string();
+  if (id.empty()) {
+    // An empty identifier has no first byte: it is replaced like a missing one, or no save could ever be made.
+    id = Application::deviceUniqueIdentifier();
+    Prefs::SetString(PREF_KEY, id);
+  }
+  return id;
+}
+
+}  // namespace ovalon
