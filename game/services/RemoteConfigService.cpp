@@ -1,0 +1,165 @@
+#include "game/services/RemoteConfigService.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "game/services/MainThreadQueue.h"
+
+namespace ovalon {
+
+namespace fs = std::filesystem;
+
+const char* ConfigOriginName(ConfigOrigin origin) {
+  switch (origin) {
+    case ConfigOrigin::Default: return "Default";
+    case ConfigOrigin::Cached: return "Cached";
+    case ConfigOrigin::Remote: return "Remote";
+  }
+  return "Unknown";
+}
+
+namespace {
+std::unique_ptr<IRemoteConfig> g_service;
+}
+
+IRemoteConfig& RemoteConfig::Get() {
+  if (!g_service) g_service = std::make_unique<RemoteConfigService>(ServiceSettings::Get().remoteConfig);
+  return *g_service;
+}
+void RemoteConfig::Set(std::unique_ptr<IRemoteConfig> service) { g_service = std::move(service); }
+void RemoteConfig::Reset() { g_service.reset(); }
+
+RemoteConfigService::RemoteConfigService(RemoteConfigSettings settings)
+    : m_settings(std::move(settings)), m_environmentId(m_settings.environmentId) {}
+
+int RemoteConfigService::SubscribeFetchCompleted(FetchCompleted handler) {
+  int id = m_nextId++;
+  m_handlers.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void RemoteConfigService::Unsubscribe(int id) {
+  std::erase_if(m_handlers, [id](const auto& h) { return h.first == id; });
+}
+
+std::string RemoteConfigService::RequestUrl() const {
+  std::string url = m_settings.url;
+  url += url.find('?') == std::string::npos ? '?' : '&';
+  url += "environmentId=" + UrlEncode(m_environmentId) + "&userId=" + UrlEncode(m_userId);
+  return url;
+}
+
+std::string RemoteConfigService::cachePath() const {
+  return Application::persistentDataPath() + "/" + m_settings.cacheFile;
+}
+
+std::optional<nlohmann::json> RemoteConfigService::ParseAnswer(const std::string& body) {
+  // The parser keeps its own stack (no recursion), and the body size is capped by the request.
+  nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  return doc;
+}
+
+int RemoteConfigService::GetInt(const std::string& key, int defaultValue) const {
+  auto it = m_values.find(key);
+  if (it == m_values.end()) return defaultValue;
+  if (it->is_number_integer()) {
+    // Unsigned and signed 64-bit readings both have to fit into 32 bits.
+    if (it->is_number_unsigned()) {
+      auto v = it->get<uint64_t>();
+      return v <= static_cast<uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v) : defaultValue;
+    }
+    auto v = it->get<int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return defaultValue;
+    return static_cast<int>(v);
+  }
+  return defaultValue;
+}
+
+void RemoteConfigService::FetchConfigs() {
+  std::weak_ptr<char> alive = m_lifetime;
+  auto complete = [this, alive](const HttpResponse& response) {
+    if (alive.expired()) return;
+    Complete(response);
+  };
+  if (m_settings.url.empty()) {
+    // Switched off in the settings: the answer is what the cache holds, delivered like any other.
+    HttpResponse response;
+    response.error = "No remote-configuration address is set";
+    MainThreadQueue::Post([complete, response] { complete(response); });
+    return;
+  }
+  HttpRequestOptions options;
+  options.connectTimeout = m_settings.connectTimeout;
+  options.readTimeout = m_settings.readTimeout;
+  options.totalTimeout = m_settings.connectTimeout + 2 * m_settings.readTimeout;
+  options.maxBodyBytes = m_settings.maxBodyBytes;
+  options.headers.emplace_back("Accept", "application/json");
+  HttpClient::GetAsync(RequestUrl(), options, complete);
+}
+
+void RemoteConfigService::Complete(const HttpResponse& http) {
+  ConfigResponse response;
+  response.status = http.result;
+  response.error = http.error;
+  if (http.ok()) {
+    if (auto doc = ParseAnswer(http.body)) {
+      m_values = std::move(*doc);
+      StoreCache(http.body);
+      response.requestOrigin = ConfigOrigin::Remote;
+      Deliver(response);
+      return;
+    }
+    response.status = WebRequestResult::DataProcessingError;
+    response.error = "The configuration answer is not a JSON object";
+  }
+  Log::Warning("Remote configuration fetch failed: " + response.error);
+  response.requestOrigin = LoadCache() ? ConfigOrigin::Cached : ConfigOrigin::Default;
+  Deliver(response);
+}
+
+void RemoteConfigService::Deliver(const ConfigResponse& response) {
+  auto handlers = m_handlers;  // a handler may subscribe or unsubscribe
+  for (auto& [id, handler] : handlers)
+    if (handler) handler(response);
+}
+
+bool RemoteConfigService::LoadCache() {
+  std::ifstream in(cachePath(), std::ios::binary);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  if (text.str().size() > m_settings.maxBodyBytes) return false;
+  auto doc = ParseAnswer(text.str());
+  if (!doc) {
+    Log::Warning("The cached remote configuration is damaged; ignored");
+    return false;
+  }
+  m_values = std::move(*doc);
+  return true;
+}
+
+void RemoteConfigService::StoreCache(const std::string& body) const {
+  // Written aside and renamed over the old copy, so a crash never leaves half a cache.
+  std::string path = cachePath();
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << body;
+    out.flush();
+    if (!out) {
+      Log::Warning("Could not write the remote configuration cache " + temp);
+      return;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) Log::Warning("Could not store the remote configuration cache " + path + ": " + ec.message());
+}
+
+}  // namespace ovalon
