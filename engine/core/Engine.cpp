@@ -1,0 +1,242 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+namespace ovalon {
+
+namespace {
+struct SystemEntry {
+  EngineSystem* system;
+  int order;
+};
+
+struct State {
+  std::vector<SystemEntry> systems;
+  bool systemsDirty = false;
+  bool inFrame = false;
+  int fixedSteps = 0;
+  uint64_t structureVersion = 1;
+  uint64_t builtVersion = 0;
+  std::vector<Component*> components;  // every component but transforms, scene order
+  std::vector<Component*> starts;
+  std::vector<ObjectHandle> destroys;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+constexpr double kClockTolerance = 1e-9;
+
+void RebuildIfNeeded() {
+  State& s = S();
+  if (s.builtVersion == s.structureVersion) return;
+  s.builtVersion = s.structureVersion;
+  s.components.clear();
+  for (int i = 0; i < SceneManager::sceneCount(); ++i)
+    SceneManager::GetSceneAt(i)->ForEachObject(
+        [&](GameObject& go) {
+          for (int c = 0; c < go.componentCount(); ++c) {
+            Component* comp = go.GetComponentAt(c);
+            if (comp != go.transform()) s.components.push_back(comp);
+          }
+        },
+        true);
+}
+
+template <class F>
+void ForEachSystem(F&& f) {
+  auto& systems = S().systems;
+  for (size_t i = 0; i < systems.size(); ++i)
+    if (systems[i].system) f(*systems[i].system);
+}
+
+void CompactSystems() {
+  State& s = S();
+  if (!s.systemsDirty) return;
+  s.systems.erase(std::remove_if(s.systems.begin(), s.systems.end(), [](auto& e) { return !e.system; }),
+                  s.systems.end());
+  s.systemsDirty = false;
+}
+}  // namespace
+
+// Calls one hook on every started, enabled component in scene order.
+#define OVALON_CALL_COMPONENTS(HOOK)                                           \
+  do {                                                                        \
+    RebuildIfNeeded();                                                        \
+    auto& list = S().components;                                              \
+    for (size_t i = 0; i < list.size(); ++i) {                                \
+      Component* c = list[i];                                                 \
+      if (c->m_enabledState && c->m_started && !c->isPendingDestroy()) c->HOOK(); \
+    }                                                                         \
+  } while (false)
+
+void Engine::Frame(double unscaledDt) {
+  State& s = S();
+  if (s.inFrame) {
+    Log::Error("Engine::Frame was called from inside a frame");
+    return;
+  }
+  s.inFrame = true;
+  TimeState& t = TimeState::Get();
+  ++t.frameCount;
+  ForEachSystem([](EngineSystem& sys) { sys.OnBeginFrame(); });
+
+  double udt = std::clamp(unscaledDt, 0.0, t.maximumDeltaTime);
+  double dt = udt * t.timeScale;
+  t.unscaledDeltaTime = udt;
+  t.deltaTime = dt;
+  t.unscaledTime += udt;
+  t.time += dt;
+
+  // Fixed steps catch up with the scaled clock.
+  s.fixedSteps = 0;
+  const float step = static_cast<float>(t.fixedDeltaTime);
+  while (t.fixedTime + t.fixedDeltaTime <= t.time + kClockTolerance) {
+    t.fixedTime += t.fixedDeltaTime;
+    t.fixedUnscaledTime = t.unscaledTime;
+    ++t.fixedStepCount;
+    t.inFixedStep = true;
+    OVALON_CALL_COMPONENTS(FixedUpdate);
+    ForEachSystem([&](EngineSystem& sys) { sys.OnFixedStep(step); });
+    ForEachSystem([](EngineSystem& sys) { sys.OnAfterFixedStep(); });
+    Routines::ResumeFixedUpdateWaits();
+    t.inFixedStep = false;
+    ++s.fixedSteps;
+  }
+
+  // Start for everything enabled before this point (later arrivals wait for the next frame).
+  size_t startCount = s.starts.size();
+  for (size_t i = 0; i < startCount; ++i) {
+    Component* c = s.starts[i];
+    if (!c) continue;
+    s.starts[i] = nullptr;
+    c->m_startQueued = false;
+    if (c->m_enabledState && !c->m_started && !c->isPendingDestroy()) {
+      c->m_started = true;
+      c->Start();
+    }
+  }
+  s.starts.erase(s.starts.begin(), s.starts.begin() + static_cast<std::ptrdiff_t>(startCount));
+
+  OVALON_CALL_COMPONENTS(Update);
+  const float fdt = static_cast<float>(dt);
+  ForEachSystem([&](EngineSystem& sys) { sys.OnUpdate(fdt); });
+  Routines::ResumeFrameWaits();
+  OVALON_CALL_COMPONENTS(LateUpdate);
+  ForEachSystem([](EngineSystem& sys) { sys.OnLateUpdate(); });
+  ForEachSystem([](EngineSystem& sys) { sys.OnRender(); });
+  Routines::ResumeEndOfFrameWaits();
+
+  ProcessDestroys();
+  SceneManager::ProcessPending();
+  ProcessDestroys();
+  CompactSystems();
+  s.inFrame = false;
+}
+
+#undef OVALON_CALL_COMPONENTS
+
+void Engine::RunFrames(int count, double dt) {
+  for (int i = 0; i < count; ++i) Frame(dt);
+}
+
+void Engine::AddSystem(EngineSystem* system, int order) {
+  if (!system) return;
+  auto& systems = S().systems;
+  for (auto& e : systems)
+    if (e.system == system) return;
+  auto at = std::upper_bound(systems.begin(), systems.end(), order,
+                             [](int o, const SystemEntry& e) { return o < e.order; });
+  systems.insert(at, {system, order});
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+  State& s = S();
+  for (auto& e : s.systems)
+    if (e.system == system) {
+      e.system = nullptr;
+      s.systemsDirty = true;
+    }
+  if (!s.inFrame) CompactSystems();
+}
+
+namespace {
+template <class F>
+void ForEachActiveComponent(F&& f) {
+  RebuildIfNeeded();
+  std::vector<Component*> list = S().components;  // callbacks may change the scene
+  for (Component* c : list)
+    if (Object::IsAlive(c->handle()) && c->isActiveAndEnabled()) f(*c);
+}
+}  // namespace
+
+void Engine::SendApplicationPause(bool paused) {
+  ForEachActiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::SendApplicationQuit() {
+  ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Engine::Reset() {
+  State& s = S();
+  if (s.inFrame) {
+    Log::Error("Engine::Reset was called from inside a frame");
+    return;
+  }
+  SceneManager::UnloadAll();
+  Routines::StopEverything();
+  s.starts.clear();
+  s.destroys.clear();
+  s.components.clear();
+  s.builtVersion = 0;
+  ++s.structureVersion;
+  s.fixedSteps = 0;
+  TimeState::Get().Reset();
+  ForEachSystem([](EngineSystem& sys) { sys.OnReset(); });
+}
+
+bool Engine::inFrame() { return S().inFrame; }
+int Engine::fixedStepsThisFrame() { return S().fixedSteps; }
+
+void Engine::NotifyStructureChanged() { ++S().structureVersion; }
+
+void Engine::QueueStart(Component* component) {
+  component->m_startQueued = true;
+  S().starts.push_back(component);
+}
+
+void Engine::ForgetComponent(Component* component) {
+  if (!component->m_startQueued) return;
+  component->m_startQueued = false;
+  for (Component*& c : S().starts)
+    if (c == component) c = nullptr;
+}
+
+void Engine::QueueDestroy(Object* object) { S().destroys.push_back(object->handle()); }
+
+void Engine::ProcessDestroys() {
+  auto& queue = S().destroys;
+  // Callbacks may destroy more; those are handled in the same pass.
+  for (size_t i = 0; i < queue.size(); ++i) {
+    Object* o = Object::FromHandle(queue[i]);
+    if (!o) continue;
+    if (auto* go = dynamic_cast<GameObject*>(o)) detail::DestroyObjectNow(go);
+    else if (auto* c = dynamic_cast<Component*>(o)) detail::DestroyComponentNow(c);
+  }
+  queue.clear();
+}
+
+void Engine::NotifySceneUnloaded(Scene& scene) {
+  ForEachSystem([&](EngineSystem& sys) { sys.OnSceneUnloaded(scene); });
+}
+
+}  // namespace ovalon

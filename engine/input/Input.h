@@ -1,0 +1,79 @@
+#pragma once
+// The input the game reads, latched once per frame (before FixedUpdate and Update) from the InputSource.
+// Between two frames the values stay as they were latched.
+#include <cstdint>
+
+#include "engine/input/InputSource.h"
+#include "engine/input/Key.h"
+#include "engine/math/Vector.h"
+
+namespace ovalon {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+  Vector2 deltaPosition;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  static constexpr int kMaxTouches = 10;
+  // The finger id of the mouse when it acts as a touch.
+  static constexpr int kMouseFingerId = -1;
+
+  // The source to read (not owned; null: no input). Registers the input system with the Engine.
+  static void SetSource(InputSource* source);
+  static InputSource* source();
+  // The left mouse button acts as a touch (on by default, so desktop play works with one button).
+  static void SetMouseAsTouch(bool enabled);
+  static bool mouseAsTouch();
+
+  static int touchCount();
+  static Touch GetTouch(int index);
+  static bool GetKey(Key key);
+  static bool GetKeyDown(Key key);
+  static bool GetKeyUp(Key key);
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  static Vector2 mousePosition();
+  static bool anyKey();
+  static bool anyKeyDown();
+
+  // Reads the source now (the Engine does this at the start of every frame).
+  static void Latch();
+  // Forgets every key, button and touch (Engine::Reset).
+  static void Clear();
+};
+
+// A source fed by code: tests and bots queue events that the next frame latches.
+class ScriptedInput : public InputSource {
+ public:
+  void PressKey(Key key);
+  void ReleaseKey(Key key);
+  void TouchDown(int id, Vector2 position);
+  void TouchMove(int id, Vector2 position);
+  void TouchUp(int id, Vector2 position);
+  void TouchCancel(int id);
+  void MouseMove(Vector2 position);
+  void MouseButton(int button, bool down);
+  void Poll(InputEvents& events) override;
+
+ private:
+  enum class Kind : uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, PointerCancel, MouseMove, Mouse };
+  struct Event {
+    Kind kind;
+    int a;
+    Vector2 p;
+    bool down;
+  };
+  static constexpr int kCapacity = 64;
+  Event m_events[kCapacity];
+  int m_count = 0;
+  void Push(Event e);
+};
+
+}  // namespace ovalon
