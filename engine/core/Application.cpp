@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace ovalon {
@@ -99,12 +100,14 @@ void Application::RemoveListener(int id) {
 
 void Application::NotifyPause(bool paused) {
   g_focused = !paused;
+  Engine::SendApplicationPause(paused);
   auto copy = Listeners();
   for (auto& l : copy)
     if (l.pause) l.pause(paused);
 }
 
 void Application::NotifyQuit() {
+  Engine::SendApplicationQuit();
   auto copy = Listeners();
   for (auto& l : copy)
     if (l.quit) l.quit();

@@ -17,7 +17,8 @@ class Application {
   static std::string deviceUniqueIdentifier();
 
   // The platform reports focus loss / minimising (paused = true) and return (false), and quitting.
-  // Listeners run on the main thread in registration order; the returned id removes one.
+  // Every active component gets OnApplicationPause / OnApplicationQuit first (scene order), then the
+  // listeners run on the main thread in registration order; the returned id removes one.
   using PauseListener = std::function<void(bool paused)>;
   using QuitListener = std::function<void()>;
   static int AddPauseListener(PauseListener listener);

@@ -39,6 +39,8 @@ class Component : public Object {
   // it is enabled. Plain components (transforms, colliders) are always enabled.
   bool isActiveAndEnabled() const { return m_enabledState; }
   virtual bool isBehaviour() const { return false; }
+  // Start has run (the engine calls FixedUpdate/Update/LateUpdate only after it).
+  bool hasStarted() const { return m_started; }
 
   // Forwarding to the object.
   template <class T> T* GetComponent() const;

@@ -67,16 +67,19 @@ void CompactSystems() {
 }
 }  // namespace
 
+namespace {
 // Calls one hook on every started, enabled component in scene order.
-#define OVALON_CALL_COMPONENTS(HOOK)                                           \
-  do {                                                                        \
-    RebuildIfNeeded();                                                        \
-    auto& list = S().components;                                              \
-    for (size_t i = 0; i < list.size(); ++i) {                                \
-      Component* c = list[i];                                                 \
-      if (c->m_enabledState && c->m_started && !c->isPendingDestroy()) c->HOOK(); \
-    }                                                                         \
-  } while (false)
+void CallComponents(void (Component::*hook)()) {
+  RebuildIfNeeded();
+  auto& list = S().components;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->isActiveAndEnabled() && c->hasStarted() && !c->gameObject()->isPendingDestroy() &&
+        !c->isPendingDestroy())
+      (c->*hook)();
+  }
+}
+}  // namespace
 
 void Engine::Frame(double unscaledDt) {
   State& s = S();
@@ -104,7 +107,7 @@ void Engine::Frame(double unscaledDt) {
     t.fixedUnscaledTime = t.unscaledTime;
     ++t.fixedStepCount;
     t.inFixedStep = true;
-    OVALON_CALL_COMPONENTS(FixedUpdate);
+    CallComponents(&Component::FixedUpdate);
     ForEachSystem([&](EngineSystem& sys) { sys.OnFixedStep(step); });
     ForEachSystem([](EngineSystem& sys) { sys.OnAfterFixedStep(); });
     Routines::ResumeFixedUpdateWaits();
@@ -126,11 +129,11 @@ void Engine::Frame(double unscaledDt) {
   }
   s.starts.erase(s.starts.begin(), s.starts.begin() + static_cast<std::ptrdiff_t>(startCount));
 
-  OVALON_CALL_COMPONENTS(Update);
+  CallComponents(&Component::Update);
   const float fdt = static_cast<float>(dt);
   ForEachSystem([&](EngineSystem& sys) { sys.OnUpdate(fdt); });
   Routines::ResumeFrameWaits();
-  OVALON_CALL_COMPONENTS(LateUpdate);
+  CallComponents(&Component::LateUpdate);
   ForEachSystem([](EngineSystem& sys) { sys.OnLateUpdate(); });
   ForEachSystem([](EngineSystem& sys) { sys.OnRender(); });
   Routines::ResumeEndOfFrameWaits();
@@ -141,8 +144,6 @@ void Engine::Frame(double unscaledDt) {
   CompactSystems();
   s.inFrame = false;
 }
-
-#undef OVALON_CALL_COMPONENTS
 
 void Engine::RunFrames(int count, double dt) {
   for (int i = 0; i < count; ++i) Frame(dt);

@@ -32,7 +32,10 @@ void EnsureLoaded() {
     return;
   }
   for (auto& [key, v] : doc.items()) {
-    if (v.is_number_integer()) g_values[key] = v.get<int>();
+    if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX &&
+        !(v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX))
+      g_values[key] = static_cast<int>(v.get<int64_t>());
+    else if (v.is_number()) g_values[key] = v.get<float>();
     else if (v.is_number_float()) g_values[key] = v.get<float>();
     else if (v.is_string()) g_values[key] = v.get<std::string>();
     else Log::Warning("Preferences file " + path + ": entry \"" + key + "\" has an unsupported type; ignored");
@@ -119,7 +122,7 @@ void Prefs::Save() {
   std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2);
+    out << doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!out) {
       Log::Warning("Could not write preferences to " + tmp);
       return;

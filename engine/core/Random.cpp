@@ -43,7 +43,13 @@ float Random::value() {
   return static_cast<float>(bits) / 16777215.0f;
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * value(); }
+float Random::Range(float a, float b) {
+  // Weighted form, so that value() == 1 gives exactly b (a + (b - a) * 1 can round past b).
+  float t = value();
+  float r = a * (1.0f - t) + b * t;
+  float lo = a < b ? a : b, hi = a < b ? b : a;
+  return r < lo ? lo : (r > hi ? hi : r);
+}
 
 int Random::Range(int a, int b) {
   if (a == b) return a;
