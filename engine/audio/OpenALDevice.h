@@ -1,0 +1,43 @@
+#pragma once
+// The window's sound output through OpenAL Soft. When no output can be opened (no sound card, no server) it
+// logs once and stays silent; the game plays on the same way.
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioDevice.h"
+
+namespace ovalon {
+
+class OpenALDevice final : public AudioDevice {
+ public:
+  // Opens the named output, or the system's default when the name is empty.
+  explicit OpenALDevice(const std::string& outputName = {}, int voices = 32);
+  ~OpenALDevice() override;
+  OpenALDevice(const OpenALDevice&) = delete;
+  OpenALDevice& operator=(const OpenALDevice&) = delete;
+
+  bool isOpen() const override;
+  std::string_view name() const override;
+  int maxVoices() const override;
+  void Submit(std::span<const AudioVoice> voices) override;
+
+  // What the output is doing (tests, diagnostics).
+  struct VoiceState {
+    bool found = false;
+    bool playing = false;
+    bool paused = false;
+    float gain = 0.0f;
+    float pitch = 0.0f;
+    float offset = 0.0f;  // seconds into the clip
+    Vector3 position;     // where the output places it (OpenAL's listener space)
+  };
+  VoiceState Voice(uint64_t key) const;
+  int activeVoiceCount() const;
+  int bufferCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace ovalon

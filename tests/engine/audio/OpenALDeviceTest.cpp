@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "AllocationCounter.h"
+#include "AudioTestSupport.h"
+#include "engine/audio/AudioSynth.h"
+#include "engine/audio/OpenALDevice.h"
+#include "engine/core/Log.h"
+
+namespace ovalon::test {
+namespace {
+
+// OpenAL Soft's silent output: the whole OpenAL path runs here and in CI, where there is no sound card.
+// (Set before OpenAL reads its configuration, on first use.)
+const bool g_silentOutput = [] { return setenv("ALSOFT_DRIVERS", "null", 1) == 0; }();
+
+TEST(OpenALDevice, AnOutputThatCannotOpenFallsBackToSilence) {
+  ASSERT_TRUE(g_silentOutput);
+  LogCapture log;
+  {
+    OpenALDevice device("no such sound card");
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_EQ(device.name(), "none");
+    EXPECT_EQ(device.maxVoices(), 0);
+    AudioClipPtr clip = AudioSynth::Tone(440, 0.1f);
+    AudioVoice voice;
+    voice.key = 1;
+    voice.clip = clip.get();
+    device.Submit({&voice, 1});
+    EXPECT_EQ(device.activeVoiceCount(), 0);
+    EXPECT_FALSE(device.Voice(1).found);
+  }
+  EXPECT_TRUE(log.Contains("no sound output could be opened"));
+}
+
+TEST(OpenALDevice, TheSystemPlaysOnWhenTheWindowsOutputIsMissing) {
+  // What the window does: hand the system an OpenAL device, whatever became of it.
+  LogCapture log;
+  Engine::Reset();
+  AudioSystem::instance().SetDevice(std::make_unique<OpenALDevice>("no such sound card"));
+  Scene* scene = SceneManager::CreateScene("Silent");
+  auto* source = scene->CreateGameObject("Speaker")->AddComponent<AudioSource>();
+  source->clip = AudioSynth::Tone(440, 0.5f);
+  source->Play();
+  Engine::RunFrames(24, 0.02);
+  EXPECT_TRUE(source->isPlaying());
+  Engine::RunFrames(1, 0.02);
+  EXPECT_FALSE(source->isPlaying());
+  AudioSystem::instance().SetDevice(nullptr);
+  Engine::Reset();
+}
+
+class OpenALOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(g_silentOutput);
+    device = std::make_unique<OpenALDevice>("", 4);
+    if (!device->isOpen()) GTEST_SKIP() << "OpenAL Soft's null output is not available";
+    clip = AudioSynth::Tone(440, 2.0f);
+  }
+  AudioVoice Voice(uint64_t key, float gain = 0.5f) const {
+    AudioVoice v;
+    v.key = key;
+    v.serial = 1;
+    v.clip = clip.get();
+    v.gain = gain;
+    v.pitch = 1.25f;
+    return v;
+  }
+
+  std::unique_ptr<OpenALDevice> device;
+  AudioClipPtr clip;
+};
+
+TEST_F(OpenALOutputTest, VoicesStartFollowPauseAndStop) {
+  EXPECT_EQ(device->maxVoices(), 4);
+  AudioVoice v = Voice(7);
+  v.time = 1.0f;
+  device->Submit({&v, 1});
+  OpenALDevice::VoiceState s = device->Voice(7);
+  ASSERT_TRUE(s.found);
+  EXPECT_TRUE(s.playing);
+  EXPECT_FLOAT_EQ(s.gain, 0.5f);
+  EXPECT_FLOAT_EQ(s.pitch, 1.25f);
+  EXPECT_NEAR(s.offset, 1.0f, 0.2f);  // started where the game's clock is
+  EXPECT_EQ(device->bufferCount(), 1);
+
+  v.paused = true;
+  v.gain = 0.25f;
+  device->Submit({&v, 1});
+  s = device->Voice(7);
+  EXPECT_TRUE(s.paused);
+  EXPECT_FLOAT_EQ(s.gain, 0.25f);
+  v.paused = false;
+  device->Submit({&v, 1});
+  EXPECT_TRUE(device->Voice(7).playing);
+
+  device->Submit({});
+  EXPECT_FALSE(device->Voice(7).found);
+  EXPECT_EQ(device->activeVoiceCount(), 0);
+  // The clip's samples stay loaded while the clip lives, and go with it.
+  EXPECT_EQ(device->bufferCount(), 1);
+  clip.reset();
+  device->Submit({});
+  EXPECT_EQ(device->bufferCount(), 0);
+}
+
+TEST_F(OpenALOutputTest, DirectionsComeOutOnTheRightSide) {
+  struct Case {
+    Vector3 direction;
+    float pan;
+    Vector3 expected;  // OpenAL's space: x right, y up, -z ahead
+  } cases[] = {
+      {{1, 0, 0}, 1.0f, {1, 0, 0}},
+      {{0, 0, 1}, 1.0f, {0, 0, -1}},
+      {{-1, 0, 0}, 0.0f, {0, 0, 0}},  // flat: no place
+  };
+  for (const Case& c : cases) {
+    AudioVoice v = Voice(3);
+    v.direction = c.direction;
+    v.pan = c.pan;
+    device->Submit({&v, 1});
+    OpenALDevice::VoiceState s = device->Voice(3);
+    EXPECT_NEAR(s.position.x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(s.position.y, c.expected.y, 1e-5f);
+    EXPECT_NEAR(s.position.z, c.expected.z, 1e-5f);
+  }
+  // Half placed: still on the right, less so.
+  AudioVoice v = Voice(3);
+  v.direction = {1, 0, 0};
+  v.pan = 0.5f;
+  device->Submit({&v, 1});
+  OpenALDevice::VoiceState s = device->Voice(3);
+  EXPECT_GT(s.position.x, 0.1f);
+  EXPECT_LT(s.position.x, 0.9f);
+}
+
+TEST_F(OpenALOutputTest, ARestartSeeksAndExtraVoicesWait) {
+  AudioVoice voices[6];
+  for (int i = 0; i < 6; ++i) voices[i] = Voice(static_cast<uint64_t>(10 + i));
+  device->Submit(voices);
+  EXPECT_EQ(device->activeVoiceCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(device->Voice(static_cast<uint64_t>(10 + i)).found) << i;
+  EXPECT_FALSE(device->Voice(15).found);
+  // When earlier voices end, the waiting ones get their slots.
+  device->Submit({voices + 3, 3});
+  EXPECT_TRUE(device->Voice(15).found);
+  EXPECT_FALSE(device->Voice(10).found);
+
+  voices[4].serial = 2;  // played again, from 1.5 s in
+  voices[4].time = 1.5f;
+  device->Submit({voices + 3, 3});
+  EXPECT_NEAR(device->Voice(14).offset, 1.5f, 0.2f);
+}
+
+TEST_F(OpenALOutputTest, TheSystemDrivesTheOutput) {
+  Engine::Reset();
+  OpenALDevice* output = device.get();
+  AudioSystem::instance().SetDevice(std::move(device));
+  Scene* scene = SceneManager::CreateScene("Speakers");
+  auto* source = scene->CreateGameObject("Speaker")->AddComponent<AudioSource>();
+  source->clip = clip;
+  source->loop = true;
+  source->Play();
+  Engine::RunFrames(3, 0.02);
+  EXPECT_EQ(output->activeVoiceCount(), 1);
+  source->Stop();
+  Engine::RunFrames(1, 0.02);
+  EXPECT_EQ(output->activeVoiceCount(), 0);
+  AudioSystem::instance().SetDevice(nullptr);
+  Engine::Reset();
+}
+
+TEST_F(OpenALOutputTest, SteadyPlaybackAllocatesNothing) {
+  AudioVoice voices[4];
+  for (int i = 0; i < 4; ++i) voices[i] = Voice(static_cast<uint64_t>(20 + i));
+  device->Submit(voices);
+  AllocationCounter counter;
+  for (int frame = 0; frame < 100; ++frame) {
+    for (AudioVoice& v : voices) v.time += 0.01f;
+    voices[frame % 4].paused = frame % 3 == 0;
+    device->Submit(voices);
+  }
+  EXPECT_EQ(counter.count(), 0);
+}
+
+}  // namespace
+}  // namespace ovalon::test
