@@ -45,7 +45,7 @@ std::vector<uint8_t> DesCipher::Decrypt(const std::array<uint8_t, 8>& key, const
   bool ok = pad >= 1 && pad <= BLOCK;
   for (size_t i = 0; ok && i < pad; ++i) ok = out[out.size() - 1 - i] == pad;
   if (!ok) throw CipherError("Padding is invalid and cannot be removed.");
-  out.resize(out.size() - pad);
+  out.erase(out.end() - pad, out.end());
   return out;
 }
 

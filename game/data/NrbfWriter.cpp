@@ -91,12 +91,12 @@ class Out {
   std::vector<uint8_t>& m_bytes;
 };
 
-// Object ids as the platform's formatter hands them out: one counter, advanced by every identity look-up;
-// value-type pairs take the negated counter; every empty text is the one shared empty-string object.
+// Object ids as the platform's formatter hands them out: one counter, advanced by every identity look-up
+// except a repeated look-up of the object looked up just before (pairs, being values, do not count as looked
+// up); the pairs take the negated counter; every empty text is the one shared empty-string object.
 class StringWriter {
  public:
   StringWriter(Out& out, int32_t& counter) : m_out(out), m_counter(counter) {}
-  void BeginPair() { m_previousWasEmpty = false; }
   void Write(const std::string& s) {
     if (s.empty() && m_previousWasEmpty) {  // the same object as the one just looked up
       Reference(m_emptyId);
@@ -185,7 +185,6 @@ void WriteNrbfDictionary(const SaveDictionary& dictionary, std::vector<uint8_t>&
     StringWriter strings(out, counter);
     for (const auto& [key, value] : dictionary) {
       int32_t pairId = -counter++;
-      strings.BeginPair();
       if (pairMetadataId == 0) {
         pairMetadataId = pairId;
         out.Byte(SystemClassWithMembersAndTypes);
