@@ -175,12 +175,13 @@ HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& o
   auto result = client.Get(
       parts->pathAndQuery, headers, [](const httplib::Response&) { return true; },
       [&](const char* data, size_t length) {
-        if (body.size() + length > options.maxBodyBytes) {
-          tooLarge = true;
-          return false;
-        }
         if (std::chrono::steady_clock::now() > deadline) {
           tooSlow = true;
+          return false;
+        }
+        if (!options.keepBody) return true;
+        if (body.size() + length > options.maxBodyBytes) {
+          tooLarge = true;
           return false;
         }
         body.append(data, length);

@@ -28,6 +28,8 @@ struct HttpRequestOptions {
   // A server that trickles its body is cut off once the whole request has taken this long.
   std::chrono::milliseconds totalTimeout{15000};
   size_t maxBodyBytes = 1 << 20;
+  // False: the body is read and dropped (only the status and headers matter), whatever its size.
+  bool keepBody = true;
   // Extra request headers.
   std::vector<std::pair<std::string, std::string>> headers;
 };
