@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioMixer.h"
 
@@ -312,7 +312,7 @@ TEST_F(AudioSourceTest, SteadyAudioAllocatesNothing) {
     AudioSystem::instance().Mix();
   };
   for (int n = 0; n < 60; ++n) frame(n);
-  AllocationCounter counter;
+  AllocationCounter::Scope counter;
   for (int n = 60; n < 360; ++n) frame(n);
   EXPECT_EQ(counter.count(), 0);
   EXPECT_GT(device->last.size(), 16u);  // the one-shots sound too

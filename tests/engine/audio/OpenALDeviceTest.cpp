@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/audio/OpenALDevice.h"
@@ -176,7 +176,7 @@ TEST_F(OpenALOutputTest, SteadyPlaybackAllocatesNothing) {
   AudioVoice voices[4];
   for (int i = 0; i < 4; ++i) voices[i] = Voice(static_cast<uint64_t>(20 + i));
   device->Submit(voices);
-  AllocationCounter counter;
+  AllocationCounter::Scope counter;
   for (int frame = 0; frame < 100; ++frame) {
     for (AudioVoice& v : voices) v.time += 0.01f;
     voices[frame % 4].paused = frame % 3 == 0;
