@@ -24,7 +24,8 @@ struct State {
   uint64_t structureVersion = 1;
   uint64_t builtVersion = 0;
   std::vector<Component*> components;  // every component but transforms, scene order
-  std::vector<Component*> starts;
+  std::vector<Component*> starting;  // scratch of the start phase
+  int pendingStarts = 0;
   std::vector<ObjectHandle> destroys;
 };
 
@@ -115,19 +116,25 @@ void Engine::Frame(double unscaledDt) {
     ++s.fixedSteps;
   }
 
-  // Start for everything enabled before this point (later arrivals wait for the next frame).
-  size_t startCount = s.starts.size();
-  for (size_t i = 0; i < startCount; ++i) {
-    Component* c = s.starts[i];
-    if (!c) continue;
-    s.starts[i] = nullptr;
-    c->m_startQueued = false;
-    if (c->m_enabledState && !c->m_started && !c->isPendingDestroy()) {
-      c->m_started = true;
-      c->Start();
+  // Start, in scene order, for everything enabled before this point (later arrivals wait a frame).
+  if (s.pendingStarts > 0) {
+    RebuildIfNeeded();
+    s.starting.clear();
+    for (Component* c : s.components)
+      if (c->m_startQueued) s.starting.push_back(c);
+    for (Component* c : s.starting) {
+      c->m_startQueued = false;
+      --s.pendingStarts;
     }
+    for (size_t i = 0; i < s.starting.size(); ++i) {
+      Component* c = s.starting[i];
+      if (c && c->m_enabledState && !c->m_started && !c->isPendingDestroy() && !c->m_gameObject->isPendingDestroy()) {
+        c->m_started = true;
+        c->Start();
+      }
+    }
+    s.starting.clear();
   }
-  s.starts.erase(s.starts.begin(), s.starts.begin() + static_cast<std::ptrdiff_t>(startCount));
 
   CallComponents(&Component::Update);
   const float fdt = static_cast<float>(dt);
@@ -195,7 +202,8 @@ void Engine::Reset() {
   }
   SceneManager::UnloadAll();
   Routines::StopEverything();
-  s.starts.clear();
+  s.starting.clear();
+  s.pendingStarts = 0;
   s.destroys.clear();
   s.components.clear();
   s.builtVersion = 0;
@@ -212,13 +220,15 @@ void Engine::NotifyStructureChanged() { ++S().structureVersion; }
 
 void Engine::QueueStart(Component* component) {
   component->m_startQueued = true;
-  S().starts.push_back(component);
+  ++S().pendingStarts;
 }
 
 void Engine::ForgetComponent(Component* component) {
   if (!component->m_startQueued) return;
   component->m_startQueued = false;
-  for (Component*& c : S().starts)
+  --S().pendingStarts;
+  auto& starting = S().starting;
+  for (Component*& c : starting)
     if (c == component) c = nullptr;
 }
 

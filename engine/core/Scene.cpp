@@ -75,6 +75,14 @@ int Scene::RootIndex(const GameObject* go) const {
 }
 
 void Scene::DestroyAllObjects() {
+  // First the whole scene goes inactive (OnDisable in scene order), then each root is destroyed.
+  if (m_loaded && !m_roots.empty()) {
+    m_loaded = false;
+    std::vector<GameObject*> roots = m_roots;
+    for (GameObject* root : roots)
+      if (Object::IsAlive(root->handle())) root->PropagateActivation();
+  }
+  m_loaded = false;
   // Scene order; an object already being destroyed further up the stack is left to that call.
   while (!m_roots.empty()) {
     GameObject* root = m_roots.front();

@@ -24,7 +24,8 @@ TEST_F(Lifecycle, ActivationThroughParentAndDeactivationOfAncestorFollowSceneOrd
   EXPECT_EQ(Take(), (Journal{"p1.Awake", "p1.OnEnable", "p2.Awake", "p2.OnEnable", "c.Awake", "c.OnEnable"}));
 
   Engine::Frame(kDt);
-  EXPECT_EQ(Take(), (Journal{"s.Start", "p1.Start", "p2.Start", "c.Start", "p1.Update", "p2.Update", "c.Update",
+  // Start runs in scene order too, whatever order the components were enabled in.
+  EXPECT_EQ(Take(), (Journal{"p1.Start", "p2.Start", "c.Start", "s.Start", "p1.Update", "p2.Update", "c.Update",
                              "s.Update", "p1.LateUpdate", "p2.LateUpdate", "c.LateUpdate", "s.LateUpdate"}));
 
   parent->SetActive(false);
