@@ -1,6 +1,6 @@
 #pragma once
-// Reads a JSON data asset by name ("settings" reads settings.json) from the assets folder: $OVALON_ASSETS
-// when set, else "assets" in the working directory. A missing or damaged asset is logged and gives nullopt.
+// A JSON data asset by name ("settings" is assets/settings.json), through the engine's resources. A missing
+// or damaged asset is logged and gives nullopt, so the caller falls back to its defaults.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +10,7 @@
 namespace ovalon {
 
 std::optional<nlohmann::json> LoadJsonAsset(std::string_view name);
+// The asset's name as messages show it ("assets/settings.json").
 std::string AssetPath(std::string_view name);
 
 }  // namespace ovalon

@@ -2,12 +2,12 @@
 #include "game/data/NumberFormat.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <limits>
 
+#include "engine/core/Resources.h"
 #include "support/TestDataFolder.h"
 
 namespace ovalon {
@@ -69,24 +69,23 @@ TEST_F(NumberFormatTest, WholeNumbersAreExactAtTheEnds) {
 
 TEST_F(NumberFormatTest, TheCultureComesFromTheSettingsAsset) {
   test::TestDataFolder assets;
-  const char* before = std::getenv("OVALON_ASSETS");
-  std::string saved = before ? before : "";
-  ::setenv("OVALON_ASSETS", assets.path().c_str(), 1);
+  Resources::SetRoot(assets.path());
 
   std::ofstream(assets.File("settings.json")) << R"({"culture": "de-DE"})";
   NumberFormat::ResetCulture();
   EXPECT_EQ(NumberFormat::N1(1234.5), "1.234,5");
 
   std::ofstream(assets.File("settings.json")) << R"({"culture": "xx-XX"})";
+  Resources::ClearCache();
   NumberFormat::ResetCulture();
   EXPECT_EQ(NumberFormat::N1(1234.5), "1,234.5");  // unknown: en-US
 
   std::filesystem::remove(assets.File("settings.json"));
+  Resources::ClearCache();
   NumberFormat::ResetCulture();
   EXPECT_EQ(NumberFormat::N1(1234.5), "1,234.5");
 
-  if (before) ::setenv("OVALON_ASSETS", saved.c_str(), 1);
-  else ::unsetenv("OVALON_ASSETS");
+  Resources::SetRoot("");
 }
 
 }  // namespace
