@@ -1,5 +1,7 @@
 #include "game/services/MainThreadQueue.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/core/Log.h"
 
 #include <exception>
@@ -69,6 +71,19 @@ void MainThreadQueue::Clear() {
     std::lock_guard lock(q.mutex);
     std::swap(dropped, q.waiting);
   }
+}
+
+namespace {
+// Completions arrive at the start of a frame, before the game's updates see the frame.
+class DrainSystem final : public EngineSystem {
+ public:
+  void OnBeginFrame() override { MainThreadQueue::Drain(); }
+};
+}  // namespace
+
+void MainThreadQueue::DrainEachFrame() {
+  static DrainSystem system;
+  Engine::AddSystem(&system, -1000);
 }
 
 }  // namespace ovalon

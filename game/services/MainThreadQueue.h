@@ -20,6 +20,9 @@ class MainThreadQueue {
   static size_t pending();
   // Drops every waiting task without running it (tests, shutdown).
   static void Clear();
+  // Makes the engine's frame drain the queue at the start of every frame (once is enough; the game's
+  // start-up calls it).
+  static void DrainEachFrame();
 };
 
 }  // namespace ovalon

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace ovalon {
@@ -76,6 +77,18 @@ TEST_F(MainThreadQueueTest, ADrainInsideATaskDoesNotRunTheRestEarly) {
   MainThreadQueue::Post([&] { seen.push_back(2); });
   MainThreadQueue::Drain();
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
+TEST_F(MainThreadQueueTest, EachEngineFrameDrainsTheQueueOnce) {
+  MainThreadQueue::DrainEachFrame();
+  MainThreadQueue::DrainEachFrame();  // a second call changes nothing
+  int ran = 0;
+  MainThreadQueue::Post([&] { ++ran; });
+  Engine::Frame(1.0 / 60.0);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(MainThreadQueue::pending(), 0u);
+  Engine::Frame(1.0 / 60.0);
+  EXPECT_EQ(ran, 1);
 }
 
 }  // namespace
