@@ -79,9 +79,9 @@ struct OpenALDevice::Impl {
       Close();
       return false;
     }
-    const ALCchar* spec = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
-    if (!spec) spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    name = spec ? spec : "OpenAL";
+    const ALCchar* outputLabel = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
+    if (!outputLabel) outputLabel = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    name = outputLabel ? outputLabel : "OpenAL";
     floatFormat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     // Distance and direction are worked out by the audio system; OpenAL only pans.
     alDistanceModel(AL_NONE);

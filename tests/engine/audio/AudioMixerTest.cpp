@@ -11,7 +11,9 @@ TEST(AudioMixer, DecibelsToGain) {
   } cases[] = {{0, 1}, {-6.0206f, 0.5f}, {-20, 0.1f}, {6, 1.9953f}, {-31, 0.028184f}, {-80, 0}, {-1000, 0}};
   for (const Case& c : cases) {
     EXPECT_NEAR(AudioMixerGroup::DbToGain(c.dB), c.gain, 1e-4f) << c.dB;
-    if (c.gain > 0) EXPECT_NEAR(AudioMixerGroup::GainToDb(c.gain), c.dB, 1e-3f) << c.dB;
+    if (c.gain > 0) {
+      EXPECT_NEAR(AudioMixerGroup::GainToDb(c.gain), c.dB, 1e-3f) << c.dB;
+    }
   }
   EXPECT_EQ(AudioMixerGroup::GainToDb(0.0f), AudioMixerGroup::kSilentDb);
 }
