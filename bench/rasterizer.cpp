@@ -1,0 +1,203 @@
+// The car livery compositor's shape: 53 alpha-blended, textured layer quads drawn by an orthographic camera
+// into a 1024 x 1024 target, against pixman compositing the same layers (OVER, a8r8g8b8) as the yardstick.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Rasterizer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+
+using namespace ovalon;
+
+namespace {
+
+constexpr int kTarget = 1024;
+constexpr int kLayers = 53;
+
+// One layer's artwork, livery-like: transparent surroundings, an opaque shape with soft edges and a
+// half-transparent band.
+std::shared_ptr<Texture2D> MakeArtwork(int size, int seed) {
+  auto t = std::make_shared<Texture2D>(size, size);
+  t->SetWrapMode(TextureWrapMode::Clamp);
+  Color32* p = t->mutableData();
+  float cx = size * (0.4f + 0.2f * ((seed * 7) % 5) / 4.0f), cy = size * (0.5f + 0.1f * ((seed * 3) % 3 - 1));
+  float radius = size * (0.25f + 0.05f * (seed % 4));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+      float a = std::clamp((radius - d) / 2.0f + 0.5f, 0.0f, 1.0f);       // disc with a 2-texel soft edge
+      bool band = ((x + y + seed * 13) / 48) % 3 == 0 && y > size / 8;      // diagonal translucent stripes
+      if (band) a = std::max(a, 0.5f);
+      uint8_t r = static_cast<uint8_t>((x * 255) / size), g = static_cast<uint8_t>((y * 255) / size);
+      uint8_t b = static_cast<uint8_t>(((x ^ y) + seed * 29) & 0xFF);
+      p[static_cast<size_t>(y) * size + x] = {r, g, b, static_cast<uint8_t>(std::lround(a * 255.0f))};
+    }
+  }
+  t->Apply();
+  return t;
+}
+
+struct Layer {
+  std::shared_ptr<Texture2D> texture;
+  int x, y, size;  // target pixels covered, one texel per pixel
+  Color color;
+  std::shared_ptr<Material> material;
+  Mesh mesh;
+};
+
+std::vector<Layer>& Layers() {
+  static std::vector<Layer> layers = [] {
+    std::vector<Layer> ls(kLayers);
+    for (int i = 0; i < kLayers; ++i) {
+      Layer& l = ls[i];
+      l.size = 640 + (i * 37) % 385;
+      l.x = (i * 53) % (kTarget - l.size + 1);
+      l.y = (i * 91) % (kTarget - l.size + 1);
+      l.texture = MakeArtwork(l.size, i);
+      // Decal layers are tinted; the overlay and the wheel artwork (the last two) are drawn white.
+      l.color = i >= kLayers - 2 ? Color::white() : Color{0.6f + 0.4f * ((i * 5) % 7) / 6.0f, 0.8f, 1.0f - 0.05f * (i % 9), 1.0f};
+      l.material = std::make_shared<Material>("Sprites/Default");
+      l.material->SetMainTexture(l.texture);
+      l.material->SetColor(l.color);
+      // Compositor space: the target's [0, 1]^2 is the quad (-0.5, -0.5)..(0.5, 0.5) at the layer's depth.
+      float x0 = static_cast<float>(l.x) / kTarget - 0.5f, y0 = static_cast<float>(l.y) / kTarget - 0.5f;
+      float x1 = static_cast<float>(l.x + l.size) / kTarget - 0.5f, y1 = static_cast<float>(l.y + l.size) / kTarget - 0.5f;
+      float z = static_cast<float>(kLayers - i);
+      std::vector<Vector3> v = {{x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}};
+      std::vector<Vector2> uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      std::vector<int> tris = {0, 1, 2, 2, 3, 0};
+      l.mesh.SetVertices(v);
+      l.mesh.SetUVs(uv);
+      l.mesh.SetTriangles(tris);
+    }
+    return ls;
+  }();
+  return layers;
+}
+
+const Color32 kBase{40, 90, 200, 255};
+
+void RenderWithRasterizer(RenderTexture& target) {
+  Rasterizer& r = Rasterizer::Shared();
+  // The compositor camera: at (0, -200, 0) looking along +z, half-height 0.5, near 0.5, far 53.5.
+  Vector3 cam{0, -200, 0};
+  Matrix4x4 view = Matrix4x4::Translate(cam).inverse();
+  Matrix4x4 proj = Matrix4x4::Ortho(-0.5f, 0.5f, -0.5f, 0.5f, 0.5f, 53.5f);
+  r.Begin(target, view, proj, cam);
+  r.Clear(true, true, Color::FromColor32(kBase));
+  for (Layer& l : Layers()) r.DrawMesh(l.mesh, 0, Matrix4x4::Translate(cam), *l.material);
+  r.End();
+}
+
+struct Pixman {
+  std::vector<pixman_image_t*> sources;
+  std::vector<uint32_t> destBits;
+  pixman_image_t* dest = nullptr;
+  Pixman() {
+    for (Layer& l : Layers()) {
+      // Premultiplied a8r8g8b8 with the layer colour applied, the same rows in the same memory order.
+      auto* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, l.size, l.size, nullptr, l.size * 4);
+      auto* bits = pixman_image_get_data(img);
+      Color32 tint = l.color.ToColor32();
+      const Color32* src = l.texture->data();
+      for (int i = 0; i < l.size * l.size; ++i) {
+        auto mul = [](int a, int b) { return (a * b + 127) / 255; };
+        int a = mul(src[i].a, tint.a);
+        int r = mul(mul(src[i].r, tint.r), a), g = mul(mul(src[i].g, tint.g), a), b = mul(mul(src[i].b, tint.b), a);
+        bits[i] = (static_cast<uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
+      }
+      sources.push_back(img);
+    }
+    destBits.resize(static_cast<size_t>(kTarget) * kTarget);
+    dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTarget, kTarget, destBits.data(), kTarget * 4);
+  }
+  ~Pixman() {
+    for (auto* s : sources) pixman_image_unref(s);
+    pixman_image_unref(dest);
+  }
+  void Render() {
+    uint32_t base = (255u << 24) | (kBase.r << 16) | (kBase.g << 8) | kBase.b;
+    std::fill(destBits.begin(), destBits.end(), base);
+    const auto& ls = Layers();
+    for (size_t i = 0; i < ls.size(); ++i)
+      pixman_image_composite32(PIXMAN_OP_OVER, sources[i], nullptr, dest, 0, 0, 0, 0, ls[i].x, ls[i].y, ls[i].size,
+                               ls[i].size);
+  }
+};
+
+template <class F>
+double MedianMs(F&& f, int runs) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    auto a = std::chrono::steady_clock::now();
+    f();
+    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+Pixman& SharedPixman() {
+  static Pixman p;
+  return p;
+}
+
+// Largest per-channel difference between the two results (they should agree within rounding).
+int MaxDifference(const RenderTexture& ours, const Pixman& pm) {
+  int worst = 0;
+  for (size_t i = 0; i < pm.destBits.size(); ++i) {
+    Color32 a = ours.data()[i];
+    uint32_t b = pm.destBits[i];
+    int d[3] = {std::abs(a.r - static_cast<int>((b >> 16) & 0xFF)), std::abs(a.g - static_cast<int>((b >> 8) & 0xFF)),
+                std::abs(a.b - static_cast<int>(b & 0xFF))};
+    worst = std::max({worst, d[0], d[1], d[2]});
+  }
+  return worst;
+}
+
+void BM_RasterizerLivery(benchmark::State& state) {
+  RenderTexture target(kTarget, kTarget, 24);
+  Pixman& pm = SharedPixman();
+  RenderWithRasterizer(target);
+  pm.Render();
+  int diff = MaxDifference(target, pm);
+  double pixmanMs = MedianMs([&] { pm.Render(); }, 15);
+  std::vector<double> times;
+  for (auto _ : state) {
+    auto a = std::chrono::steady_clock::now();
+    RenderWithRasterizer(target);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+    times.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  std::sort(times.begin(), times.end());
+  double median = times[times.size() / 2];
+  state.counters["median_ms"] = median;
+  state.counters["pixman_ms"] = pixmanMs;
+  state.counters["ratio"] = median / pixmanMs;
+  state.counters["max_channel_diff"] = diff;
+}
+BENCHMARK(BM_RasterizerLivery)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PixmanLivery(benchmark::State& state) {
+  Pixman& pm = SharedPixman();
+  for (auto _ : state) {
+    pm.Render();
+    benchmark::DoNotOptimize(pm.destBits.data());
+  }
+}
+BENCHMARK(BM_PixmanLivery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,187 @@
+// The rasterizer's span stage: depth runs, texel fetches and the hand-off to the blending loops.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/RasterTriangle.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SpanOps.h"
+
+namespace ovalon {
+
+namespace {
+
+using raster::kChunk;
+using raster::kWhite;
+
+inline uint8_t ToByte(double v) {
+  v = v * 255.0 + 0.5;
+  return static_cast<uint8_t>(v <= 0.0 ? 0.0 : (v >= 255.0 ? 255.0 : v));
+}
+
+inline int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
+inline int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
+
+// Texels for n pixels starting at pixel centre (px, py). Returns either buf or, when the span reads a
+// texture row one texel per pixel, a pointer straight into the texture.
+const Pixel* FetchTexels(const raster::Triangle& t, double px, double py, int n, Pixel* buf) {
+  const Sampler& sm = t.sampler;
+  const int W = sm.width, H = sm.height;
+  if (t.perspective) {
+    double q = t.q.At(px, py), uq = t.attr[0].At(px, py), vq = t.attr[1].At(px, py);
+    const double dq = t.q.dx, duq = t.attr[0].dx, dvq = t.attr[1].dx;
+    for (int i = 0; i < n; ++i) {
+      double iq = 1.0 / q;
+      int64_t U = Sampler::ToFixed(uq * iq * W), V = Sampler::ToFixed(vq * iq * H);
+      buf[i] = sm.bilinear ? sm.BilinearFixed(U, V) : sm.PointFixed(U, V);
+      q += dq;
+      uq += duq;
+      vq += dvq;
+    }
+    return buf;
+  }
+
+  int64_t U = Sampler::ToFixed(t.attr[0].At(px, py) * W), V = Sampler::ToFixed(t.attr[1].At(px, py) * H);
+  const int64_t dU = std::llround(t.attr[0].dx * W * 65536.0), dV = std::llround(t.attr[1].dx * H * 65536.0);
+  const int64_t Uend = U + dU * (n - 1), Vend = V + dV * (n - 1);
+  const int64_t uMin = Min(U, Uend), uMax = Max(U, Uend), vMin = Min(V, Vend), vMax = Max(V, Vend);
+
+  if (dU == 65536 && dV == 0) {
+    // One texel per pixel along a row: a bilinear sample at texel centres is the texel itself.
+    // (Within 1/512 texel of the centres, where the 8-bit filter weights are zero.)
+    int64_t Uc = sm.bilinear ? U - 0x8000 + 0x80 : U, Vc = sm.bilinear ? V - 0x8000 + 0x80 : V;
+    bool atCentres = !sm.bilinear || ((Uc & 0xFF00) == 0 && (Vc & 0xFF00) == 0);
+    int64_t tx = Uc >> 16, ty = Vc >> 16;
+    if (atCentres && ty >= 0 && ty < H && tx >= 0 && tx + n <= W) return sm.pixels + ty * W + tx;
+  }
+
+  if (!sm.bilinear) {
+    if (uMin >= 0 && (uMax >> 16) < W && vMin >= 0 && (vMax >> 16) < H) {
+      for (int i = 0; i < n; ++i, U += dU, V += dV) buf[i] = sm.pixels[(V >> 16) * W + (U >> 16)];
+    } else {
+      for (int i = 0; i < n; ++i, U += dU, V += dV) buf[i] = sm.PointFixed(U, V);
+    }
+    return buf;
+  }
+  if (uMin >= 0x8000 && ((uMax - 0x8000) >> 16) + 1 < W && vMin >= 0x8000 && ((vMax - 0x8000) >> 16) + 1 < H) {
+    for (int i = 0; i < n; ++i, U += dU, V += dV) {
+      int64_t u = U - 0x8000, v = V - 0x8000;
+      uint32_t fx = static_cast<uint32_t>((u >> 8) & 0xFF), fy = static_cast<uint32_t>((v >> 8) & 0xFF);
+      const Pixel* r0 = sm.pixels + (v >> 16) * W + (u >> 16);
+      const Pixel* r1 = r0 + W;
+      buf[i] = LerpPacked(LerpPacked(r0[0], r0[1], fx), LerpPacked(r1[0], r1[1], fx), fy);
+    }
+  } else {
+    for (int i = 0; i < n; ++i, U += dU, V += dV) buf[i] = sm.BilinearFixed(U, V);
+  }
+  return buf;
+}
+
+// Interpolated vertex colour times the material colour, packed, for n pixels.
+void InterpolateColors(const raster::Triangle& t, double px, double py, int n, Pixel* out) {
+  const Color& sc = t.stateColor;
+  double q = t.q.At(px, py), r = t.attr[2].At(px, py), g = t.attr[3].At(px, py), b = t.attr[4].At(px, py),
+         a = t.attr[5].At(px, py);
+  for (int i = 0; i < n; ++i) {
+    double iq = t.perspective ? 1.0 / q : 1.0;
+    Color32 c{ToByte(r * iq * sc.r), ToByte(g * iq * sc.g), ToByte(b * iq * sc.b), ToByte(a * iq * sc.a)};
+    out[i] = PackColor32(c);
+    q += t.q.dx;
+    r += t.attr[2].dx;
+    g += t.attr[3].dx;
+    b += t.attr[4].dx;
+    a += t.attr[5].dx;
+  }
+}
+
+// A program's own fragment function over n pixels.
+void CustomFragments(const raster::Triangle& t, const DrawState& s, const CpuProgram& p, int x, int y, int n,
+                     Pixel* dst) {
+  Vector2 uv[kChunk];
+  Color col[kChunk];
+  float depth[kChunk];
+  Color32 out[kChunk];
+  double px = x + 0.5, py = y + 0.5;
+  for (int i = 0; i < n; ++i, px += 1.0) {
+    double iq = t.perspective ? 1.0 / t.q.At(px, py) : 1.0;
+    uv[i] = {static_cast<float>(t.attr[0].At(px, py) * iq), static_cast<float>(t.attr[1].At(px, py) * iq)};
+    col[i] = {static_cast<float>(t.attr[2].At(px, py) * iq), static_cast<float>(t.attr[3].At(px, py) * iq),
+              static_cast<float>(t.attr[4].At(px, py) * iq), static_cast<float>(t.attr[5].At(px, py) * iq)};
+    depth[i] = static_cast<float>(t.z.At(px, py));
+  }
+  FragmentSpan span;
+  span.x = x;
+  span.y = y;
+  span.count = n;
+  span.uv = uv;
+  span.color = col;
+  span.depth = depth;
+  p.fragment(s, span, out);
+  Pixel src[kChunk];
+  std::memcpy(src, out, sizeof(Pixel) * n);
+  raster::Blend(s.blend, dst, src, n, kWhite);
+}
+
+void ShadePixels(const raster::Triangle& t, const DrawState& s, const CpuProgram& p, int y, int x0, int x1,
+                 Pixel* row) {
+  const double py = y + 0.5;
+  for (int x = x0; x < x1; x += kChunk) {
+    int n = std::min(kChunk, x1 - x);
+    Pixel* dst = row + x;
+    if (p.fragment) {
+      CustomFragments(t, s, p, x, y, n, dst);
+      continue;
+    }
+    Pixel buf[kChunk];
+    const Pixel* src = buf;
+    uint32_t tint = t.tint;
+    double px = x + 0.5;
+    if (t.textured) {
+      src = FetchTexels(t, px, py, n, buf);
+      if (!t.constColor) {
+        if (src != buf) std::memcpy(buf, src, sizeof(Pixel) * n);
+        src = buf;
+        Pixel col[kChunk];
+        InterpolateColors(t, px, py, n, col);
+        raster::Modulate(buf, col, n);
+        tint = kWhite;
+      }
+    } else if (t.constColor) {
+      std::fill(buf, buf + n, t.tint);
+      tint = kWhite;
+    } else {
+      InterpolateColors(t, px, py, n, buf);
+      tint = kWhite;
+    }
+    raster::Blend(s.blend, dst, src, n, tint);
+  }
+}
+
+}  // namespace
+
+void Rasterizer::ShadeRun(const raster::Triangle& t, int y, int x0, int x1) {
+  const int W = m_target->width();
+  Pixel* row = reinterpret_cast<Pixel*>(m_target->mutableData()) + static_cast<size_t>(y) * W;
+  if (!m_depthTest && !m_depthWrite) {
+    ShadePixels(t, m_state, *m_program, y, x0, x1, row);
+    return;
+  }
+  float* depth = m_target->depthData() + static_cast<size_t>(y) * W;
+  const bool less = m_state.zTest == DepthTest::Less;
+  double z = t.z.At(x0 + 0.5, y + 0.5);
+  int start = -1;
+  for (int x = x0; x < x1; ++x, z += t.z.dx) {
+    float zf = static_cast<float>(z);
+    bool pass = !m_depthTest || (less ? zf < depth[x] : zf <= depth[x]);
+    if (pass) {
+      if (m_depthWrite) depth[x] = zf;
+      if (start < 0) start = x;
+    } else if (start >= 0) {
+      ShadePixels(t, m_state, *m_program, y, start, x, row);
+      start = -1;
+    }
+  }
+  if (start >= 0) ShadePixels(t, m_state, *m_program, y, start, x1, row);
+}
+
+}  // namespace ovalon
