@@ -39,8 +39,13 @@ fuzz: bootstrap
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DOVALON_FUZZ=ON -DOVALON_TESTS=OFF -DOVALON_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
-	@for f in $(FUZZ_DIR)/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-60} \
-	  fuzz/corpus/$$(basename $$f | sed 's/^fuzz_//') || exit 1; done
+	@# New inputs go to a scratch corpus in the build folder; the kept corpus (fuzz/corpus/<name>) only seeds.
+	@# Keep the interesting ones with: $(FUZZ_DIR)/fuzz/fuzz_<name> -merge=1 fuzz/corpus/<name> $(FUZZ_DIR)/corpus/<name>
+	@for f in $(FUZZ_DIR)/fuzz/fuzz_*; do n=$$(basename $$f | sed 's/^fuzz_//'); echo "== $$f"; \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$n; \
+	  d=""; if [ -f fuzz/$$n.dict ]; then d="-dict=fuzz/$$n.dict"; fi; \
+	  $$f -max_total_time=$${FUZZ_SECONDS:-60} -timeout=10 -rss_limit_mb=2048 $$d \
+	    $(FUZZ_DIR)/corpus/$$n fuzz/corpus/$$n || exit 1; done
 
 clean:
 	rm -rf build

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "game/data/KeyMaterial.h"
 #include "game/data/Nrbf.h"
 #include "game/data/SaveFile.h"
@@ -77,6 +78,18 @@ void Report(int mode, int score) {
 }
 
 }  // namespace
+
+// The identifier behind the key material lives with the store (it needs the engine's preferences); the rest
+// of KeyMaterial is plain data and code.
+std::string KeyMaterial::DeviceIdentifier() {
+  std::string id = Prefs::HasKey(PREF_KEY) ? Prefs::GetString(PREF_KEY) : std::string();
+  if (id.empty()) {
+    // An empty identifier has no first byte: it is replaced like a missing one, or no save could ever be made.
+    id = Application::deviceUniqueIdentifier();
+    Prefs::SetString(PREF_KEY, id);
+  }
+  return id;
+}
 
 // --- typed access ---
 

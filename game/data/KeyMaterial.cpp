@@ -1,8 +1,5 @@
 #include "game/data/KeyMaterial.h"
 
-#include "engine/core/Application.h"
-#include "engine/core/Prefs.h"
-
 namespace ovalon {
 
 namespace {
@@ -31,16 +28,6 @@ KeyMaterial KeyMaterial::FromIdentifier(std::string_view identifier, const SaveC
   iv[SaveCipherSettings::IV_REPLACED_INDEX] = b;
   for (size_t i = 0; i < km.iv.size(); ++i) km.iv[i] = iv[i];
   return km;
-}
-
-std::string KeyMaterial::DeviceIdentifier() {
-  std::string id = Prefs::HasKey(PREF_KEY) ? Prefs::GetString(PREF_KEY) : std::string();
-  if (id.empty()) {
-    // An empty identifier has no first byte: it is replaced like a missing one, or no save could ever be made.
-    id = Application::deviceUniqueIdentifier();
-    Prefs::SetString(PREF_KEY, id);
-  }
-  return id;
 }
 
 }  // namespace ovalon

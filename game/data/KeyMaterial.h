@@ -33,6 +33,7 @@ struct KeyMaterial {
   static KeyMaterial FromIdentifier(std::string_view identifier,
                                     const SaveCipherSettings& settings = SaveCipherSettings::Current());
   // The identifier kept under "cryptoKey", set first to the device identifier when absent (or empty).
+  // (Defined with the store, GameData.cpp.)
   static std::string DeviceIdentifier();
   static KeyMaterial ForThisDevice() { return FromIdentifier(DeviceIdentifier()); }
 

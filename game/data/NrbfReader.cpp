@@ -177,6 +177,8 @@ class DictionaryReader {
     m_in.Expect(3, "array element type");
     if (!IsGenericOfStringObject(m_in.String(), kPairPrefix)) Fail("array element type");
     m_result.reserve(static_cast<size_t>(length));
+    m_ids.reserve(3 * static_cast<size_t>(length) + 4);
+    m_strings.reserve(2 * static_cast<size_t>(length));
     for (int32_t i = 0; i < length; ++i) ReadPair();
   }
 
