@@ -2,6 +2,11 @@
 // The hook through which engine layers (physics, render, audio, UI, input) take part in the frame.
 // A layer implements EngineSystem and registers it with Engine::AddSystem(system, order); systems are called
 // in ascending order (equal orders in registration order).
+//
+// Observing components: a layer's own component type overrides Component::OnEnableInternal /
+// OnDisableInternal / OnDestroyInternal (called around the game-facing OnEnable / OnDisable / OnDestroy,
+// also when an ancestor is activated or deactivated) and registers itself with its system there. Moves of
+// objects are seen through Transform::changeVersion(); parent changes through OnTransformParentChanged.
 namespace ovalon {
 
 class Scene;

@@ -1,5 +1,6 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <vector>
@@ -7,6 +8,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define OVALON_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define OVALON_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define OVALON_POISON(p, n) ((void)(p), (void)(n))
+#define OVALON_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace ovalon {
 
@@ -20,6 +30,7 @@ struct RoutineSlot {
   Component* owner = nullptr;
   uint32_t index = 0;
   uint32_t generation = 1;
+  uint64_t serial = 0;  // start order
   bool alive = false;
   bool running = false;
   bool stopRequested = false;
@@ -39,8 +50,11 @@ class FramePool {
   static constexpr std::size_t kGranule = 64;
   static constexpr std::size_t kClasses = 48;  // frames up to 3 KiB are pooled
   ~FramePool() {
-    for (auto& list : m_free)
-      for (void* p : list) ::operator delete(p);
+    for (std::size_t cls = 0; cls < kClasses; ++cls)
+      for (void* p : m_free[cls]) {
+        OVALON_UNPOISON(p, cls * kGranule);
+        ::operator delete(p);
+      }
   }
   void* Allocate(std::size_t size) {
     std::size_t cls = (size + kGranule - 1) / kGranule;
@@ -49,6 +63,7 @@ class FramePool {
     if (!list.empty()) {
       void* p = list.back();
       list.pop_back();
+      OVALON_UNPOISON(p, cls * kGranule);
       return p;
     }
     return ::operator new(cls * kGranule);
@@ -60,6 +75,8 @@ class FramePool {
       return;
     }
     m_free[cls].push_back(p);
+    // A parked frame stays poisoned, so a use after free is still caught under AddressSanitizer.
+    OVALON_POISON(p, cls * kGranule);
   }
 
  private:
@@ -83,6 +100,8 @@ struct Scheduler {
   std::vector<uint32_t> freeSlots;
   std::vector<Entry> frameWaits, fixedWaits, endWaits;
   std::vector<Entry> scratch;
+  std::vector<RoutineSlot*> stopping;
+  uint64_t nextSerial = 1;
   int active = 0;
 
   RoutineSlot* Lookup(uint32_t index, uint32_t generation) {
@@ -105,6 +124,7 @@ struct Scheduler {
     s.running = false;
     s.stopRequested = false;
     s.wait = WaitKind::None;
+    s.serial = nextSerial++;
     ++active;
     return s;
   }
@@ -262,8 +282,17 @@ void Routines::Stop(RoutineHandle handle) {
 void Routines::StopAll(Component* owner) {
   if (!owner || owner->m_routineCount == 0) return;
   auto& sc = Sched();
+  // In the order they were started. Stopping runs destructors that may stop routines themselves.
+  std::vector<detail::RoutineSlot*> stopping;
+  stopping.swap(sc.stopping);
+  stopping.clear();
   for (auto& s : sc.slots)
-    if (s.alive && s.owner == owner && !s.stopRequested) sc.Stop(s);
+    if (s.alive && s.owner == owner && !s.stopRequested) stopping.push_back(&s);
+  std::sort(stopping.begin(), stopping.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
+  for (detail::RoutineSlot* s : stopping)
+    if (s->alive && s->owner == owner && !s->stopRequested) sc.Stop(*s);
+  stopping.clear();
+  if (stopping.capacity() > sc.stopping.capacity()) stopping.swap(sc.stopping);
 }
 
 bool Routines::IsRunning(RoutineHandle handle) {
