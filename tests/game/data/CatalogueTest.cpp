@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -42,6 +43,9 @@ TEST(CatalogueTest, TheShippedRosterHoldsEveryCarTheGameNames) {
 TEST(CatalogueTest, TheShippedFontsAndSponsorsHoldTheStartersAndEveryDeal) {
   const auto& fonts = Catalogue::numberFonts();
   EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(), [](const auto& f) { return f.name == "Blocky"; }));
+  // The artwork is drawn from the installed font package.
+  for (const auto& f : fonts)
+    EXPECT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/dejavu/" + f.face)) << f.name << ": " << f.face;
 
   const auto& sponsors = Catalogue::sponsors();
   ASSERT_EQ(sponsors.size(), 31u);
