@@ -1,0 +1,272 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+
+namespace ovalon::physics {
+
+namespace {
+
+const LayerMatrix* g_matrix = nullptr;
+
+const ObjectTag* TagOf(const btCollisionObject* object) {
+  return static_cast<const ObjectTag*>(object->getUserPointer());
+}
+
+// Colliders inside one compound body may sit on different layers: filter each child pair.
+bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
+  auto* ca = static_cast<const Collider*>(a->getUserPointer());
+  auto* cb = static_cast<const Collider*>(b->getUserPointer());
+  if (!ca || !cb || !g_matrix) return true;
+  int la = ca->proxy().seenLayer, lb = cb->proxy().seenLayer;
+  if (la < 0 || lb < 0) return true;
+  return (g_matrix->rows[static_cast<size_t>(la)] >> lb) & 1u;
+}
+
+// Contact friction and bounciness: the average of both sides.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+bool IsConvexLeaf(const Collider* collider) {
+  const btCollisionShape* shape = collider->proxy().shape.get();
+  return shape && shape->isConvex();
+}
+
+// A ray hit reported by Bullet, resolved to our collider and a world-space normal.
+struct ResolvedHit {
+  Collider* collider = nullptr;
+  btVector3 normal;
+  btScalar fraction = 1;
+};
+
+bool Resolve(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace, int layerMask, ResolvedHit& out) {
+  int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+  Collider* collider = ColliderOf(r.m_collisionObject, index);
+  if (!collider) return false;
+  // The object's layer as it is now: a layer set since the last step counts at once.
+  int layer = collider->gameObject()->layer;
+  if (layer < 0 || layer >= 32 || !((static_cast<uint32_t>(layerMask) >> layer) & 1u)) return false;
+  // A ray that starts inside (or on) a solid shape does not hit it.
+  if (r.m_hitFraction <= btScalar(1e-7) && IsConvexLeaf(collider)) return false;
+  out.collider = collider;
+  out.fraction = r.m_hitFraction;
+  out.normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  return true;
+}
+
+// Layers are checked per collider on the hit (they may have changed since the objects were tagged).
+bool BroadphaseAccepts(const btBroadphaseProxy* proxy, bool hitTriggers) {
+  const ObjectTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  return tag && (hitTriggers || !tag->trigger);
+}
+
+struct ClosestRay : btCollisionWorld::RayResultCallback {
+  int layerMask;
+  bool hitTriggers;
+  ResolvedHit best;
+  ClosestRay(int mask, bool triggers) : layerMask(mask), hitTriggers(triggers) {
+    m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return BroadphaseAccepts(proxy, hitTriggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    ResolvedHit hit;
+    if (!Resolve(r, normalInWorldSpace, layerMask, hit) || hit.fraction >= m_closestHitFraction)
+      return m_closestHitFraction;
+    best = hit;
+    m_closestHitFraction = hit.fraction;
+    m_collisionObject = r.m_collisionObject;
+    return hit.fraction;
+  }
+};
+
+struct AllRays : btCollisionWorld::RayResultCallback {
+  int layerMask;
+  bool hitTriggers;
+  Vector3 origin, direction;
+  float length;
+  std::vector<RaycastHit>* out;
+  AllRays(int mask, bool triggers) : layerMask(mask), hitTriggers(triggers) {
+    m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return BroadphaseAccepts(proxy, hitTriggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    ResolvedHit hit;
+    if (Resolve(r, normalInWorldSpace, layerMask, hit)) {
+      RaycastHit h;
+      h.collider = hit.collider;
+      h.distance = hit.fraction * length;
+      h.point = origin + direction * h.distance;
+      h.normal = FromBt(hit.normal).normalized();
+      // One hit per collider (a mesh reports every triangle it crosses): the nearest.
+      auto same = std::find_if(out->begin(), out->end(), [&](const RaycastHit& o) { return o.collider == h.collider; });
+      if (same == out->end()) out->push_back(h);
+      else if (h.distance < same->distance) *same = h;
+      m_collisionObject = r.m_collisionObject;
+    }
+    return m_closestHitFraction;  // keep going
+  }
+};
+
+bool PrepareRay(Vector3 origin, Vector3& direction, float& maxDistance, btVector3& from, btVector3& to) {
+  direction = direction.normalized();
+  if (direction == Vector3::zero() || !(maxDistance > 0)) return false;
+  maxDistance = std::min(maxDistance, kMaxRayLength);
+  from = ToBt(origin);
+  to = ToBt(origin + direction * maxDistance);
+  return true;
+}
+
+void FillHit(const ResolvedHit& best, Vector3 origin, Vector3 direction, float length, RaycastHit& hit) {
+  hit.collider = best.collider;
+  hit.distance = best.fraction * length;
+  hit.point = origin + direction * hit.distance;
+  hit.normal = FromBt(best.normal).normalized();
+}
+
+}  // namespace
+
+bool PairAllowed(const ObjectTag& a, const ObjectTag& b) {
+  if (a.body && a.body == b.body) return false;  // parts of one body never touch each other
+  if (!a.body && !b.body) return false;          // static against static
+  if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;  // kinematic against static/kinematic
+  return (a.collidesWith & b.layers) != 0 && (b.collidesWith & a.layers) != 0;
+}
+
+Collider* ColliderOf(const btCollisionObject* object, int index) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (!shape) return nullptr;
+  if (shape->isCompound()) {
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (index < 0 || index >= compound->getNumChildShapes()) return nullptr;
+    shape = compound->getChildShape(index);
+  }
+  return static_cast<Collider*>(shape->getUserPointer());
+}
+
+struct PhysicsWorld::Filter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const ObjectTag* a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjectTag* b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return a && b && PairAllowed(*a, *b);
+  }
+};
+
+PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
+  g_matrix = &matrix;
+  gCompoundChildShapePairCallback = &ChildPairAllowed;
+  gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
+
+  m_config = std::make_unique<btDefaultCollisionConfiguration>();
+  m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
+  m_broadphase = std::make_unique<btDbvtBroadphase>();
+  m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
+                                                      m_config.get());
+  m_filter = std::make_unique<Filter>();
+  m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
+  // Only moving objects need their bounds refreshed each step; teleports refresh their own.
+  m_world->setForceUpdateAllAabbs(false);
+  m_world->setGravity(ToBt(gravity));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Objects belong to their colliders and bodies, which remove themselves first.
+  for (int i = m_world->getNumCollisionObjects() - 1; i >= 0; --i)
+    m_world->removeCollisionObject(m_world->getCollisionObjectArray()[i]);
+}
+
+void PhysicsWorld::AddObject(btCollisionObject* object) {
+  m_world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::RemoveObject(btCollisionObject* object) { m_world->removeCollisionObject(object); }
+
+void PhysicsWorld::AddBody(btRigidBody* body) {
+  m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::RemoveBody(btRigidBody* body) { m_world->removeRigidBody(body); }
+
+void PhysicsWorld::SetGravity(Vector3 gravity) { m_world->setGravity(ToBt(gravity)); }
+
+void PhysicsWorld::Step(float dt) { m_world->stepSimulation(dt, 0, dt); }
+
+bool PhysicsWorld::RaycastClosest(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                                  bool hitTriggers, RaycastHit& hit) const {
+  btVector3 from, to;
+  if (!PrepareRay(origin, direction, maxDistance, from, to)) return false;
+  ClosestRay callback(layerMask, hitTriggers);
+  m_world->rayTest(from, to, callback);
+  if (!callback.best.collider) return false;
+  FillHit(callback.best, origin, direction, maxDistance, hit);
+  return true;
+}
+
+void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                              bool hitTriggers, std::vector<RaycastHit>& hits) const {
+  hits.clear();
+  btVector3 from, to;
+  if (!PrepareRay(origin, direction, maxDistance, from, to)) return;
+  AllRays callback(layerMask, hitTriggers);
+  callback.origin = origin;
+  callback.direction = direction;
+  callback.length = maxDistance;
+  callback.out = &hits;
+  m_world->rayTest(from, to, callback);
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance
+                                    : a.collider->instanceId() < b.collider->instanceId();
+  });
+}
+
+bool RaycastShape(const btCollisionShape& shape, const btTransform& pose, Collider* collider, Vector3 origin,
+                  Vector3 direction, float maxDistance, RaycastHit& hit) {
+  btVector3 from, to;
+  if (!PrepareRay(origin, direction, maxDistance, from, to)) return false;
+  btCollisionObject object;
+  object.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+  object.setWorldTransform(pose);
+  struct One : btCollisionWorld::RayResultCallback {
+    ResolvedHit best;
+    Collider* collider = nullptr;
+    One() { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+      if (r.m_hitFraction <= btScalar(1e-7) && collider->proxy().shape->isConvex()) return m_closestHitFraction;
+      best.collider = collider;
+      best.fraction = r.m_hitFraction;
+      best.normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      return r.m_hitFraction;
+    }
+  } callback;
+  callback.collider = collider;
+  btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  btCollisionWorld::rayTestSingle(fromT, toT, &object, &shape, pose, callback);
+  if (!callback.best.collider) return false;
+  FillHit(callback.best, origin, direction, maxDistance, hit);
+  return true;
+}
+
+}  // namespace ovalon::physics

@@ -1,0 +1,75 @@
+#pragma once
+// The Bullet world: configuration, the pair filter (layer matrix, triggers, static and kinematic pairs),
+// one fixed step with no substeps, and ray casts. Engine-internal: only engine/physics sources include it.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsProxies.h"
+
+namespace ovalon::physics {
+
+// Row i: the layers that collide with layer i.
+struct LayerMatrix {
+  std::array<uint32_t, 32> rows;
+  LayerMatrix() { rows.fill(~0u); }
+  uint32_t CollidesWith(uint32_t layers) const {
+    uint32_t mask = 0;
+    for (int i = 0; i < 32; ++i)
+      if (layers & (1u << i)) mask |= rows[static_cast<size_t>(i)];
+    return mask;
+  }
+};
+
+// Whether two tagged objects may touch at all.
+bool PairAllowed(const ObjectTag& a, const ObjectTag& b);
+
+// The collider a contact or ray hit names: the child `index` of a compound, else the object's shape.
+Collider* ColliderOf(const btCollisionObject* object, int index);
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  btDiscreteDynamicsWorld& dynamics() { return *m_world; }
+  btCollisionDispatcher& dispatcher() { return *m_dispatcher; }
+  int objectCount() const { return m_world->getNumCollisionObjects(); }
+
+  void AddObject(btCollisionObject* object);
+  void RemoveObject(btCollisionObject* object);
+  void AddBody(btRigidBody* body);
+  void RemoveBody(btRigidBody* body);
+  void SetGravity(Vector3 gravity);
+
+  void Step(float dt);
+
+  bool RaycastClosest(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool hitTriggers,
+                      RaycastHit& hit) const;
+  void RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool hitTriggers,
+                  std::vector<RaycastHit>& hits) const;
+
+ private:
+  struct Filter;
+  std::unique_ptr<btDefaultCollisionConfiguration> m_config;
+  std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+  std::unique_ptr<btDbvtBroadphase> m_broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> m_world;
+  std::unique_ptr<Filter> m_filter;
+};
+
+// A ray against one shape in a given pose (the single-collider cast).
+bool RaycastShape(const btCollisionShape& shape, const btTransform& pose, Collider* collider, Vector3 origin,
+                  Vector3 direction, float maxDistance, RaycastHit& hit);
+
+// Ray lengths are clamped to this: Bullet needs a finite end point.
+constexpr float kMaxRayLength = 10000.0f;
+
+}  // namespace ovalon::physics
