@@ -84,8 +84,8 @@ const std::vector<StatisticGroup>& Statistics::DisplayGroups() {
              Row("Crates Collected", CratesCollected),
              {"Goal Progress",
               [] {
-                double p = g_goalProgress ? static_cast<double>(g_goalProgress()) : 0.0;
-                double percent = std::floor(p * 100.0);
+                float p = g_goalProgress ? g_goalProgress() : 0.0f;
+                float percent = std::floor(p * 100.0f);
                 if (!std::isfinite(percent)) percent = 0;
                 return std::to_string(static_cast<int64_t>(percent)) + "%";
               }},

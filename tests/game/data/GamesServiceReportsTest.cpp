@@ -3,6 +3,9 @@
 
 #include <optional>
 
+#include "engine/core/Engine.h"
+#include "game/data/RemoteHandler.h"
+#include "game/data/ServiceStartup.h"
 #include "game/services/LocalGamesService.h"
 #include "game/services/ServiceSettings.h"
 #include "support/FreshStore.h"
@@ -77,6 +80,18 @@ TEST_F(GamesServiceReportsTest, ReportsWhileSignedOutStayOwed) {
   EXPECT_FALSE(Best("lb-ovalon"));
   GamesServiceReports::SubmitAchievement("FirstCar");
   ASSERT_TRUE(test::PumpMainThreadUntil([] { return GameData::GetBool("Achievement.Reported.FirstCar", false); }));
+}
+
+TEST_F(GamesServiceReportsTest, AfterServiceStartUpTheFrameDeliversTheReports) {
+  GameData::SetLeaderboardReporter({});
+  ServiceStartup::Start();  // no remote-configuration address in these settings: nothing leaves the machine
+  SignIn();
+  GameData::SubmitCurrentScore(42);
+  for (int i = 0; i < 3; ++i) Engine::Frame(1.0 / 60.0);
+  EXPECT_TRUE(GameData::GetBool("Leaderboard.Reported.lb-ovalon", false));
+  EXPECT_EQ(Best("lb-ovalon"), 42);
+  RemoteHandler::ResetForTesting();
+  RemoteConfig::Reset();
 }
 
 }  // namespace
