@@ -238,11 +238,14 @@ class DictionaryReader {
     Fail(std::string("expected a text for a ") + what);
   }
 
+  struct IdHash {
+    size_t operator()(int32_t id) const { return static_cast<size_t>(KeyedHash(int64_t{id})); }
+  };
   In m_in;
   int32_t m_rootId = 0, m_comparerId = 0, m_arrayId = 0, m_hashSize = 0, m_lastId = 0;
-  std::unordered_set<int32_t> m_ids;
-  std::unordered_set<int32_t> m_pairMetadataIds;
-  std::unordered_map<int32_t, std::string_view> m_strings;
+  std::unordered_set<int32_t, IdHash> m_ids;
+  std::unordered_set<int32_t, IdHash> m_pairMetadataIds;
+  std::unordered_map<int32_t, std::string_view, IdHash> m_strings;
   SaveDictionary m_result;
 };
 

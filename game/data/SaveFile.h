@@ -22,7 +22,7 @@ class SaveIoError : public std::runtime_error {
 class SaveFile {
  public:
   // Files larger than this are not read (a save of the game is far smaller).
-  static constexpr size_t MAX_FILE_SIZE = 64u << 20;
+  static constexpr size_t MAX_FILE_SIZE = 16u << 20;
 
   static std::vector<uint8_t> Encode(const SaveDictionary& data, const KeyMaterial& key);
   // Throws CipherError or NrbfError when the bytes are not a save made with this key.

@@ -16,6 +16,11 @@ using SaveValue = std::variant<int32_t, bool, float, double, std::string>;
 
 enum class SaveValueType { Int = 0, Bool = 1, Float = 2, Double = 3, String = 4 };
 inline SaveValueType TypeOf(const SaveValue& v) { return static_cast<SaveValueType>(v.index()); }
+// A hash of text (SipHash-1-3) or of an integer, keyed with a secret drawn once per process: a save file
+// cannot be crafted to make look-ups slow.
+uint64_t KeyedHash(std::string_view s);
+uint64_t KeyedHash(int64_t v);
+
 // "int", "bool", "float", "double", "string" (the save tool's JSON names).
 const char* SaveValueTypeName(SaveValueType type);
 
@@ -46,9 +51,10 @@ class SaveDictionary {
   bool operator==(const SaveDictionary& other) const;
 
  private:
+  // Keyed with a secret drawn once per process, so that a hostile save cannot pick keys that collide.
   struct Hash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    size_t operator()(std::string_view s) const;
   };
   std::vector<Entry> m_entries;
   std::unordered_map<std::string, size_t, Hash, std::equal_to<>> m_index;
