@@ -130,11 +130,17 @@ void RemoteConfigService::Deliver(const ConfigResponse& response) {
 }
 
 bool RemoteConfigService::LoadCache() {
+  std::error_code ec;
+  auto size = fs::file_size(cachePath(), ec);
+  if (ec) return false;
+  if (size > m_settings.maxBodyBytes) {
+    Log::Warning("The cached remote configuration is too large; ignored");
+    return false;
+  }
   std::ifstream in(cachePath(), std::ios::binary);
   if (!in) return false;
   std::stringstream text;
   text << in.rdbuf();
-  if (text.str().size() > m_settings.maxBodyBytes) return false;
   auto doc = ParseAnswer(text.str());
   if (!doc) {
     Log::Warning("The cached remote configuration is damaged; ignored");
