@@ -29,9 +29,10 @@ struct State {
   std::vector<ObjectHandle> destroys;
 };
 
+// Never destroyed, like the rest of the object model's process-wide state (see SceneManager).
 State& S() {
-  static State state;
-  return state;
+  static auto* state = new State();
+  return *state;
 }
 
 constexpr double kClockTolerance = 1e-9;

@@ -13,8 +13,8 @@ namespace ovalon {
 namespace {
 // Scratch lists for activation changes; one per nesting level (callbacks may activate other objects).
 std::deque<std::vector<GameObject*>>& ScratchLists() {
-  static std::deque<std::vector<GameObject*>> lists;
-  return lists;
+  static auto* lists = new std::deque<std::vector<GameObject*>>();
+  return *lists;
 }
 size_t g_scratchDepth = 0;
 }  // namespace

@@ -6,7 +6,7 @@ namespace ovalon {
 
 namespace {
 std::array<std::string, 32>& Names() {
-  static std::array<std::string, 32> names = [] {
+  static auto* names = new std::array<std::string, 32>([] {
     std::array<std::string, 32> n;
     n[0] = "Default";
     n[1] = "TransparentFX";
@@ -14,8 +14,8 @@ std::array<std::string, 32>& Names() {
     n[4] = "Water";
     n[5] = "UI";
     return n;
-  }();
-  return names;
+  }());
+  return *names;
 }
 }  // namespace
 

@@ -9,14 +9,15 @@ struct Slot {
   Object* object = nullptr;
   uint32_t generation = 1;
 };
-// Slot 0 is never used, so a default handle never names a live object.
+// Slot 0 is never used, so a default handle never names a live object. The tables live for the whole
+// process (never destroyed), so objects that outlive main() can still unregister.
 std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(1);
-  return slots;
+  static auto* slots = new std::vector<Slot>(1);
+  return *slots;
 }
 std::vector<uint32_t>& FreeSlots() {
-  static std::vector<uint32_t> free;
-  return free;
+  static auto* free = new std::vector<uint32_t>();
+  return *free;
 }
 int g_nextInstanceId = 1;
 }  // namespace

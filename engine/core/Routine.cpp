@@ -83,9 +83,10 @@ class FramePool {
   std::vector<void*> m_free[kClasses];
 };
 
+// Process-wide and never destroyed: frames may be freed while other statics are torn down.
 FramePool& Pool() {
-  static FramePool pool;
-  return pool;
+  static auto* pool = new FramePool();
+  return *pool;
 }
 
 }  // namespace
@@ -180,8 +181,8 @@ struct Scheduler {
 };
 
 Scheduler& Sched() {
-  static Scheduler scheduler;
-  return scheduler;
+  static auto* scheduler = new Scheduler();
+  return *scheduler;
 }
 
 constexpr double kTimeTolerance = 1e-6;

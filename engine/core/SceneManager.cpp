@@ -29,9 +29,11 @@ struct State {
   int nextListener = 1;
 };
 
+// Never destroyed: scenes still loaded when the process exits are not torn down during static
+// destruction (their callbacks could reach statics already gone). Call Engine::Reset() to unload them.
 State& S() {
-  static State state;
-  return state;
+  static auto* state = new State();
+  return *state;
 }
 
 }  // namespace
