@@ -150,6 +150,19 @@ void Destroy(GameObject* object) {
   Engine::QueueDestroy(object);
 }
 
+void Destroy(GameObject* object, float delaySeconds) {
+  if (!object) return;
+  if (delaySeconds <= 0.0f) {
+    Destroy(object);
+    return;
+  }
+  auto later = [](ObjectRef<GameObject> target, float seconds) -> Routine {
+    co_await WaitForSeconds(seconds);
+    if (GameObject* go = target.get()) Destroy(go);
+  };
+  Routines::Start(later(ObjectRef<GameObject>(object), delaySeconds), nullptr);
+}
+
 void Destroy(Component* component) {
   if (!component || component->isPendingDestroy()) return;
   if (component == component->transform()) {

@@ -147,6 +147,9 @@ class GameObject : public Object {
 
 // Deferred to the end of the frame: OnDisable, OnDestroy, then freed (children with their parent).
 void Destroy(GameObject* object);
+// After `delaySeconds` of game time (scaled), then deferred as above; nothing happens if the object is
+// gone by then.
+void Destroy(GameObject* object, float delaySeconds);
 // A component alone (not the Transform; destroy the object for that).
 void Destroy(Component* component);
 // Immediately; outside a frame only (tests, tools, shutdown). Inside a frame it is the same as Destroy.

@@ -194,6 +194,27 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesTheObjectAndObjectRefsReadNull) {
   EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
 }
 
+TEST_F(Lifecycle, DelayedDestroyCountsGameTime) {
+  GameObject* go = Make("flash");
+  go->AddComponent<Recorder>("f");
+  ObjectRef<GameObject> ref(go);
+  Destroy(go, 0.5f);
+  Engine::RunFrames(29, kDt);
+  EXPECT_TRUE(ref);
+  Time::SetTimeScale(0.0f);
+  Engine::RunFrames(100, kDt);  // paused: the delay does not run out
+  EXPECT_TRUE(ref);
+  Time::SetTimeScale(1.0f);
+  Engine::Frame(kDt);
+  EXPECT_FALSE(ref);
+  // Destroyed early: the delayed destroy finds nothing to do.
+  GameObject* early = Make("early");
+  Destroy(early, 0.1f);
+  Destroy(early);
+  Engine::RunFrames(10, kDt);
+  EXPECT_EQ(Routines::activeCount(), 0);
+}
+
 TEST_F(Lifecycle, PlainComponentsAreAlwaysEnabled) {
   struct Plain : Component {
     void Update() override { ++updates; }
