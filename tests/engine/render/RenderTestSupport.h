@@ -34,3 +34,41 @@ std::shared_ptr<Texture2D> MakeTexture(int w, int h, F&& f, FilterMode filter = 
 }
 
 }  // namespace ovalon::test
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace ovalon::test {
+
+// Resets the engine around each test; makes objects with a mesh and a material.
+class RenderSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+  Scene* scene() { return SceneManager::GetActiveScene(); }
+  GameObject* Make(const std::string& name) { return scene()->CreateGameObject(name); }
+  GameObject* MakeRenderer(const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
+                           Vector3 position = Vector3::zero()) {
+    GameObject* go = Make(name);
+    go->transform()->SetPosition(position);
+    go->AddComponent<MeshFilter>(std::move(mesh));
+    go->AddComponent<MeshRenderer>(std::move(mat));
+    return go;
+  }
+  static std::shared_ptr<Material> MakeMaterial(const char* shader, Color color = Color::white()) {
+    auto m = std::make_shared<Material>(shader);
+    m->SetColor(color);
+    return m;
+  }
+  static constexpr double kDt = 1.0 / 60.0;
+};
+
+}  // namespace ovalon::test
