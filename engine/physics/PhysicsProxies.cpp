@@ -11,15 +11,6 @@
 namespace ovalon::physics {
 
 namespace {
-// Bullet's memory comes from the global allocator like everything else, so allocation counts see it. Set
-// before main, ahead of any Bullet object.
-void* BulletAllocate(size_t size) { return ::operator new(size); }
-void BulletFree(void* block) { ::operator delete(block); }
-[[maybe_unused]] const bool g_bulletAllocator = [] {
-  btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
-  return true;
-}();
-
 constexpr float kPi = 3.14159265358979f;
 // Bullet keeps a margin around convex shapes; boxes carry it inside their extents.
 constexpr float kBoxMargin = 0.04f;
@@ -35,6 +26,7 @@ bool ValidMesh(const ColliderShape& d) {
 ColliderProxy::~ColliderProxy() = default;
 
 void ColliderProxy::BuildShape(bool asHull) {
+  (void)BulletMemoryInstalled();
   ColliderShape d;
   owner->Describe(d);
   Vector3 scale = owner->transform()->lossyScale();
@@ -117,6 +109,7 @@ btTransform ColliderProxy::LeafWorldTransform() const {
 }
 
 BodyProxy::BodyProxy(Rigidbody& o) : owner(&o) {
+  (void)BulletMemoryInstalled();
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape, btVector3(1, 1, 1));
   info.m_friction = 0.6f;
   info.m_linearDamping = 0;   // drag is applied by the physics system

@@ -93,6 +93,10 @@ struct BodyProxy {
   Quaternion moveRotation;
 };
 
+// Bullet's allocator is ours from before main (BulletMemory.cpp); the Bullet-side constructors ask for it so
+// that it is always linked in.
+bool BulletMemoryInstalled();
+
 // Pose of `t` relative to `ancestor`'s position and rotation (ancestor's scale applied to the offsets),
 // composed from local poses so that an unchanged hierarchy gives bit-identical results.
 void RelativePose(const Transform* t, const Transform* ancestor, Vector3& position, Quaternion& rotation);

@@ -169,6 +169,7 @@ struct PhysicsWorld::Filter : btOverlapFilterCallback {
 };
 
 PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
+  (void)BulletMemoryInstalled();
   g_matrix = &matrix;
   gCompoundChildShapePairCallback = &ChildPairAllowed;
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;

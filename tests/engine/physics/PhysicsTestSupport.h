@@ -65,7 +65,7 @@ class ContactLog : public Behaviour {
 };
 
 class PhysicsTest : public ::testing::Test {
- protected:
+ public:
   static constexpr double kStep = 0.02;  // one frame = one fixed step
 
   void SetUp() override { Reset(); }

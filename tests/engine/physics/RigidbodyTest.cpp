@@ -176,18 +176,17 @@ TEST_F(PhysicsTest, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
 }
 
 // Twelve boxes tumbling onto the ground and each other, with spin and a kinematic sweeper.
-std::vector<float> RunPile(PhysicsTest& t, GameObject* (PhysicsTest::*ground)(float, float, int, int),
-                           GameObject* (PhysicsTest::*box)(const std::string&, Vector3, Vector3, float)) {
-  (t.*ground)(0, 20, 6, 0);
+std::vector<float> RunPile(PhysicsTest& t) {
+  t.Ground(0, 20, 6, 0);
   std::vector<GameObject*> boxes;
   for (int i = 0; i < 12; ++i) {
-    GameObject* b = (t.*box)("b" + std::to_string(i), {0.37f * (i % 3), 1 + 1.3f * i, 0.21f * (i % 4)},
+    GameObject* b = t.Box("b" + std::to_string(i), {0.37f * (i % 3), 1 + 1.3f * i, 0.21f * (i % 4)},
                              {1, 0.6f + 0.1f * (i % 3), 1.4f}, 1 + i % 2);
     b->transform()->SetRotation(Quaternion::Euler(7.0f * i, 13.0f * i, 3.0f * i));
     b->GetComponent<Rigidbody>()->SetAngularVelocity({0.3f * i, 0.1f, -0.2f});
     boxes.push_back(b);
   }
-  GameObject* sweeper = (t.*box)("sweeper", {-6, 0.5f, 0}, {0.5f, 1, 8}, 1);
+  GameObject* sweeper = t.Box("sweeper", {-6, 0.5f, 0}, {0.5f, 1, 8}, 1);
   sweeper->GetComponent<Rigidbody>()->SetKinematic(true);
   std::vector<float> poses;
   for (int step = 0; step < 200; ++step) {
@@ -202,16 +201,12 @@ std::vector<float> RunPile(PhysicsTest& t, GameObject* (PhysicsTest::*ground)(fl
   return poses;
 }
 
-class Determinism : public PhysicsTest {
- public:
-  using PhysicsTest::Box;
-  using PhysicsTest::Ground;
-};
+using Determinism = PhysicsTest;
 
 TEST_F(Determinism, TwoRunsOfTheSameSceneGiveBitIdenticalPoses) {
-  std::vector<float> first = RunPile(*this, &Determinism::Ground, &Determinism::Box);
+  std::vector<float> first = RunPile(*this);
   Reset();
-  std::vector<float> second = RunPile(*this, &Determinism::Ground, &Determinism::Box);
+  std::vector<float> second = RunPile(*this);
   ASSERT_EQ(first.size(), second.size());
   EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
   // The pile did move: not a trivially still scene.
