@@ -87,7 +87,9 @@ TEST_F(InputTest, HeldTouchGoesThroughItsPhases) {
     EXPECT_EQ(t.fingerId, 3);
     EXPECT_EQ(t.phase, s.phase);
     EXPECT_EQ(t.position, s.at);
-    if (s.phase != TouchPhase::Began) EXPECT_EQ(t.deltaPosition, s.at - last);
+    if (s.phase != TouchPhase::Began) {
+      EXPECT_EQ(t.deltaPosition, s.at - last);
+    }
     last = s.at;
   }
 
