@@ -126,13 +126,16 @@ void Animator::Advance(float dt) {
   m_time += dt * speed;
   const State& s = m_states[static_cast<size_t>(m_current)];
   if (s.clip) s.clip(normalizedTime());
-  for (const Transition& t : m_transitions) {
-    if ((t.from != -1 && t.from != m_current) || (t.from == -1 && t.to == m_current)) continue;
-    if (!Holds(t)) continue;
-    for (const AnimatorCondition& c : t.conditions)
-      if (c.mode == AnimatorConditionMode::Trigger) ResetTrigger(c.parameter);
-    Enter(t.to, 0.0f);
-    break;
+  // Transitions from any state come first, then the current state's, each in the order added.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Transition& t : m_transitions) {
+      if (pass == 0 ? (t.from != -1 || t.to == m_current) : t.from != m_current) continue;
+      if (!Holds(t)) continue;
+      for (const AnimatorCondition& c : t.conditions)
+        if (c.mode == AnimatorConditionMode::Trigger) ResetTrigger(c.parameter);
+      Enter(t.to, 0.0f);
+      return;
+    }
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A small state machine driven by named parameters (triggers, bools, floats). Each state may carry a
 // scripted clip: a function of the state's normalised time t in [0, 1] applied every frame over the
-// clip's length. Transitions leave a state (or any state) when all their conditions hold, optionally only
-// once the clip has reached its exit time; a trigger stays set until a transition uses it or it is reset.
+// clip's length. Transitions leave a state (or any state, checked first) when all their conditions hold,
+// optionally only once the clip has reached its exit time; a trigger stays set until a transition uses it
+// or it is reset.
 // The RenderSystem advances every enabled animator once per frame, after Update.
 #include <functional>
 #include <string>
