@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsProxies.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +36,7 @@ void ColliderProxy::BuildShape(bool asHull) {
   scaledCenter = Vector3::Scale(scale, d.center);
   massCenter = Vector3::zero();
   shape.reset();
+  meshEdges.reset();
   meshInterface.reset();
   meshVertices.clear();
   meshIndices.clear();
@@ -91,7 +94,12 @@ void ColliderProxy::BuildShape(bool asHull) {
         meshInterface = std::make_unique<btTriangleIndexVertexArray>(
             static_cast<int>(meshIndices.size() / 3), meshIndices.data(), static_cast<int>(3 * sizeof(int)),
             static_cast<int>(d.vertices->size()), meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-        shape = std::make_unique<btBvhTriangleMeshShape>(meshInterface.get(), true, true);
+        auto mesh = std::make_unique<btBvhTriangleMeshShape>(meshInterface.get(), true, true);
+        // Boxes sliding over the mesh would catch on the edges between its triangles; the edge map lets
+        // contacts there take the surface's normal.
+        meshEdges = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(mesh.get(), meshEdges.get());
+        shape = std::move(mesh);
       }
       break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The Bullet side of colliders and rigid bodies. Engine-internal: only engine/physics sources include it.
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -40,6 +41,7 @@ struct ColliderProxy {
   // The leaf shape, centred on the collider's centre, scaled; its user pointer is the collider.
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+  std::unique_ptr<btTriangleInfoMap> meshEdges;  // smooths contacts over the mesh's inner edges
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
   bool shapeDirty = true;

@@ -132,6 +132,7 @@ void PhysicsSystem::AddStandalone(Collider& collider) {
   object.setUserPointer(&p.tag);
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (collider.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (p.meshEdges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // edge smoothing
   object.setCollisionFlags(flags);
   object.setFriction(collider.friction());
   object.setRestitution(collider.bounciness());

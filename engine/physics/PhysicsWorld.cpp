@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -9,7 +11,9 @@
 #include <cmath>
 
 #include "engine/physics/BulletMath.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace ovalon::physics {
 
@@ -37,6 +41,26 @@ btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
 }
 btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
   return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+// Contacts on a triangle of a mesh are corrected with the mesh's edge map. Bullet's utility expects the
+// triangle on the point's B side; a point with the mesh on side A is turned round for the call.
+void TurnRound(btManifoldPoint& cp) {
+  std::swap(cp.m_localPointA, cp.m_localPointB);
+  std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+  cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+}
+
+bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                     const btCollisionObjectWrapper* w1, int part1, int index1) {
+  if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+    btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+  } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+    TurnRound(cp);
+    btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+    TurnRound(cp);
+  }
+  return true;
 }
 
 bool IsConvexLeaf(const Collider* collider) {
@@ -67,10 +91,20 @@ bool Resolve(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace, int l
   return true;
 }
 
-// Layers are checked per collider on the hit (they may have changed since the objects were tagged).
-bool BroadphaseAccepts(const btBroadphaseProxy* proxy, bool hitTriggers) {
+// Layers as they are now (a layer set since the last step counts at once); each hit is checked again per
+// collider.
+uint32_t LiveLayers(const ObjectTag& tag) {
+  if (tag.collider) return 1u << (tag.collider->gameObject()->layer & 31);
+  uint32_t layers = 0;
+  if (tag.body)
+    for (const Collider* c : tag.body->proxy().colliders) layers |= 1u << (c->gameObject()->layer & 31);
+  return layers;
+}
+
+bool BroadphaseAccepts(const btBroadphaseProxy* proxy, int layerMask, bool hitTriggers) {
   const ObjectTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  return tag && (hitTriggers || !tag->trigger);
+  if (!tag || (tag->trigger && !hitTriggers)) return false;
+  return (LiveLayers(*tag) & static_cast<uint32_t>(layerMask)) != 0;
 }
 
 struct ClosestRay : btCollisionWorld::RayResultCallback {
@@ -81,7 +115,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return BroadphaseAccepts(proxy, hitTriggers);
+    return BroadphaseAccepts(proxy, layerMask, hitTriggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     ResolvedHit hit;
@@ -104,7 +138,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return BroadphaseAccepts(proxy, hitTriggers);
+    return BroadphaseAccepts(proxy, layerMask, hitTriggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     ResolvedHit hit;
@@ -175,6 +209,7 @@ PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  gContactAddedCallback = &SmoothMeshEdges;
 
   m_config = std::make_unique<btDefaultCollisionConfiguration>();
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
