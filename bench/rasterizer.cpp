@@ -1,5 +1,8 @@
-// The car livery compositor's shape: 53 alpha-blended, textured layer quads drawn by an orthographic camera
-// into a 1024 x 1024 target, against pixman compositing the same layers (OVER, a8r8g8b8) as the yardstick.
+// The car livery compositor's shape: 53 alpha-blended, textured, tinted layers drawn by an orthographic
+// camera into a 1024 x 1024 target, one texel per pixel, against pixman compositing the same layers (OVER of
+// a8r8g8b8 sources, the tint applied beforehand) as the yardstick. The layers are quads (as the overlay,
+// wheel and slot artwork are) or, in the second variant, meshes of 98 triangles each with their inner
+// corners moved (as projected decals are), which the rasterizer must draw triangle by triangle.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -10,11 +13,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Rasterizer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 
 using namespace ovalon;
@@ -51,8 +58,6 @@ struct Layer {
   std::shared_ptr<Texture2D> texture;
   int x, y, size;  // target pixels covered, one texel per pixel
   Color color;
-  std::shared_ptr<Material> material;
-  Mesh mesh;
 };
 
 std::vector<Layer>& Layers() {
@@ -65,39 +70,80 @@ std::vector<Layer>& Layers() {
       l.y = (i * 91) % (kTarget - l.size + 1);
       l.texture = MakeArtwork(l.size, i);
       // Decal layers are tinted; the overlay and the wheel artwork (the last two) are drawn white.
-      l.color = i >= kLayers - 2 ? Color::white() : Color{0.6f + 0.4f * ((i * 5) % 7) / 6.0f, 0.8f, 1.0f - 0.05f * (i % 9), 1.0f};
-      l.material = std::make_shared<Material>("Sprites/Default");
-      l.material->SetMainTexture(l.texture);
-      l.material->SetColor(l.color);
-      // Compositor space: the target's [0, 1]^2 is the quad (-0.5, -0.5)..(0.5, 0.5) at the layer's depth.
-      float x0 = static_cast<float>(l.x) / kTarget - 0.5f, y0 = static_cast<float>(l.y) / kTarget - 0.5f;
-      float x1 = static_cast<float>(l.x + l.size) / kTarget - 0.5f, y1 = static_cast<float>(l.y + l.size) / kTarget - 0.5f;
-      float z = static_cast<float>(kLayers - i);
-      std::vector<Vector3> v = {{x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}};
-      std::vector<Vector2> uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-      std::vector<int> tris = {0, 1, 2, 2, 3, 0};
-      l.mesh.SetVertices(v);
-      l.mesh.SetUVs(uv);
-      l.mesh.SetTriangles(tris);
+      l.color = i >= kLayers - 2 ? Color::white()
+                                 : Color{0.6f + 0.4f * ((i * 5) % 7) / 6.0f, 0.8f, 1.0f - 0.05f * (i % 9), 1.0f};
     }
     return ls;
   }();
   return layers;
 }
 
+// The layer's mesh in compositor space (the target's [0, 1]^2 is the square (-0.5, -0.5)..(0.5, 0.5)):
+// one quad, or a grid of cells x cells with the inner points moved (uv follows the points).
+std::shared_ptr<Mesh> LayerMesh(const Layer& l, int cells) {
+  std::vector<Vector3> v;
+  std::vector<Vector2> uv;
+  std::vector<int> tris;
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) {
+      float fx = static_cast<float>(i) / cells, fy = static_cast<float>(j) / cells;
+      if (i > 0 && i < cells && j > 0 && j < cells) {
+        fx += 0.3f / cells * std::sin(i * 2.1f + j * 0.7f);
+        fy += 0.3f / cells * std::cos(i * 1.3f + j * 1.9f);
+      }
+      float px = l.x + fx * l.size, py = l.y + fy * l.size;
+      v.push_back({px / kTarget - 0.5f, py / kTarget - 0.5f, 0.0f});
+      uv.push_back({fx, fy});
+    }
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 1, d = c + 1;
+      tris.insert(tris.end(), {a, c, d, d, b, a});
+    }
+  auto m = std::make_shared<Mesh>();
+  m->SetVertices(v);
+  m->SetUVs(uv);
+  m->SetTriangles(tris);
+  return m;
+}
+
 const Color32 kBase{40, 90, 200, 255};
 
-void RenderWithRasterizer(RenderTexture& target) {
-  Rasterizer& r = Rasterizer::Shared();
-  // The compositor camera: at (0, -200, 0) looking along +z, half-height 0.5, near 0.5, far 53.5.
-  Vector3 cam{0, -200, 0};
-  Matrix4x4 view = Matrix4x4::Translate(cam).inverse();
-  Matrix4x4 proj = Matrix4x4::Ortho(-0.5f, 0.5f, -0.5f, 0.5f, 0.5f, 53.5f);
-  r.Begin(target, view, proj, cam);
-  r.Clear(true, true, Color::FromColor32(kBase));
-  for (Layer& l : Layers()) r.DrawMesh(l.mesh, 0, Matrix4x4::Translate(cam), *l.material);
-  r.End();
-}
+// The compositor: a disabled orthographic camera at (0, -200, 0) looking along +z, half-height 0.5, near
+// 0.5, far 53.5, and one object per layer at camera position + (0, 0, 53 - i).
+struct Compositor {
+  Camera* camera = nullptr;
+  // Each compositor keeps to its own render layer, so that one camera does not see the other's layers.
+  Compositor(int cells, int layer) {
+    Scene* scene = SceneManager::GetActiveScene();
+    GameObject* cam = scene->CreateGameObject("Texture Camera");
+    cam->transform()->SetPosition({0, -200, 0});
+    camera = cam->AddComponent<Camera>();
+    camera->SetEnabled(false);
+    camera->orthographic = true;
+    camera->orthographicSize = 0.5f;
+    camera->nearClipPlane = 0.5f;
+    camera->farClipPlane = 53.5f;
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::FromColor32(kBase);
+    camera->cullingMask = 1 << layer;
+    const auto& ls = Layers();
+    for (int i = 0; i < kLayers; ++i) {
+      GameObject* go = scene->CreateGameObject("Layer " + std::to_string(i), cam->transform());
+      go->transform()->SetLocalPosition({0, 0, static_cast<float>(kLayers - i)});
+      auto mat = std::make_shared<Material>("Sprites/Default");
+      mat->SetMainTexture(ls[i].texture);
+      mat->SetColor(ls[i].color);
+      go->AddComponent<MeshFilter>(LayerMesh(ls[i], cells));
+      go->AddComponent<MeshRenderer>(mat);
+      go->layer = layer;
+    }
+  }
+  void Render(RenderTexture& target) {
+    camera->targetTexture = &target;
+    camera->Render();
+  }
+};
 
 struct Pixman {
   std::vector<pixman_image_t*> sources;
@@ -165,17 +211,19 @@ int MaxDifference(const RenderTexture& ours, const Pixman& pm) {
   return worst;
 }
 
-void BM_RasterizerLivery(benchmark::State& state) {
+void RunLivery(benchmark::State& state, int cells) {
+  static Compositor quads(1, 8), meshes(7, 9);
+  Compositor& compositor = cells == 1 ? quads : meshes;
   RenderTexture target(kTarget, kTarget, 24);
   Pixman& pm = SharedPixman();
-  RenderWithRasterizer(target);
+  compositor.Render(target);
   pm.Render();
   int diff = MaxDifference(target, pm);
   double pixmanMs = MedianMs([&] { pm.Render(); }, 15);
   std::vector<double> times;
   for (auto _ : state) {
     auto a = std::chrono::steady_clock::now();
-    RenderWithRasterizer(target);
+    compositor.Render(target);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
     times.push_back(ms);
     state.SetIterationTime(ms / 1000.0);
@@ -187,7 +235,12 @@ void BM_RasterizerLivery(benchmark::State& state) {
   state.counters["ratio"] = median / pixmanMs;
   state.counters["max_channel_diff"] = diff;
 }
+
+void BM_RasterizerLivery(benchmark::State& state) { RunLivery(state, 1); }
 BENCHMARK(BM_RasterizerLivery)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_RasterizerLiveryTriangles(benchmark::State& state) { RunLivery(state, 7); }
+BENCHMARK(BM_RasterizerLiveryTriangles)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PixmanLivery(benchmark::State& state) {
   Pixman& pm = SharedPixman();

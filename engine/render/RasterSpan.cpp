@@ -20,6 +20,11 @@ inline uint8_t ToByte(double v) {
 }
 
 inline int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
+
+inline void Prefetch(const Pixel* p, int n) {
+  const char* c = reinterpret_cast<const char*>(p);
+  for (int off = 0; off < n * 4; off += 64) __builtin_prefetch(c + off);
+}
 inline int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
 
 // Texels for n pixels starting at pixel centre (px, py). Returns either buf or, when the span reads a
@@ -41,8 +46,15 @@ const Pixel* FetchTexels(const raster::Triangle& t, double px, double py, int n,
     return buf;
   }
 
-  int64_t U = Sampler::ToFixed(t.attr[0].At(px, py) * W), V = Sampler::ToFixed(t.attr[1].At(px, py) * H);
-  const int64_t dU = std::llround(t.attr[0].dx * W * 65536.0), dV = std::llround(t.attr[1].dx * H * 65536.0);
+  int64_t U, V;
+  if (t.texelPlanesFit) {
+    U = static_cast<int64_t>(std::floor(t.texelU.At(px, py)));
+    V = static_cast<int64_t>(std::floor(t.texelV.At(px, py)));
+  } else {
+    U = Sampler::ToFixed(t.attr[0].At(px, py) * W);
+    V = Sampler::ToFixed(t.attr[1].At(px, py) * H);
+  }
+  const int64_t dU = t.dU, dV = t.dV;
   const int64_t Uend = U + dU * (n - 1), Vend = V + dV * (n - 1);
   const int64_t uMin = Min(U, Uend), uMax = Max(U, Uend), vMin = Min(V, Vend), vMax = Max(V, Vend);
 
@@ -52,7 +64,13 @@ const Pixel* FetchTexels(const raster::Triangle& t, double px, double py, int n,
     int64_t Uc = sm.bilinear ? U - 0x8000 + 0x80 : U, Vc = sm.bilinear ? V - 0x8000 + 0x80 : V;
     bool atCentres = !sm.bilinear || ((Uc & 0xFF00) == 0 && (Vc & 0xFF00) == 0);
     int64_t tx = Uc >> 16, ty = Vc >> 16;
-    if (atCentres && ty >= 0 && ty < H && tx >= 0 && tx + n <= W) return sm.pixels + ty * W + tx;
+    if (atCentres && ty >= 0 && ty < H && tx >= 0 && tx + n <= W) {
+      // Short runs down a texture (the rows of a small triangle) defeat the hardware's streaming: ask for
+      // the texels two rows on (in either direction) ahead of time.
+      int64_t ahead = t.attr[1].dy >= 0 ? 2 : -2;
+      if (ty + ahead >= 0 && ty + ahead < H) Prefetch(sm.pixels + (ty + ahead) * W + tx, n);
+      return sm.pixels + ty * W + tx;
+    }
   }
 
   if (!sm.bilinear) {
@@ -162,6 +180,7 @@ void ShadePixels(const raster::Triangle& t, const DrawState& s, const CpuProgram
 void Rasterizer::ShadeRun(const raster::Triangle& t, int y, int x0, int x1) {
   const int W = m_target->width();
   Pixel* row = reinterpret_cast<Pixel*>(m_target->mutableData()) + static_cast<size_t>(y) * W;
+  if (y + 2 < m_target->height()) Prefetch(row + 2 * W + x0, x1 - x0);  // rows are drawn bottom to top
   if (!m_depthTest && !m_depthWrite) {
     ShadePixels(t, m_state, *m_program, y, x0, x1, row);
     return;

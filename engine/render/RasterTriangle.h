@@ -23,6 +23,10 @@ struct Triangle {
   Color stateColor;
   bool textured = false;
   Sampler sampler;
+  // Affine triangles: texel coordinates in 16.16 fixed point over the screen, and their step per pixel.
+  Plane texelU, texelV;
+  bool texelPlanesFit = false;  // the planes stay in a range where they need no clamping
+  int64_t dU = 0, dV = 0;
 };
 
 inline constexpr int kChunk = 256;  // pixels shaded per batch (stack buffers)

@@ -57,6 +57,9 @@ inline uint32_t PackColor(Color c) { return PackColor32(c.ToColor32()); }
 
 }  // namespace
 
+Rasterizer::Rasterizer() = default;
+Rasterizer::~Rasterizer() = default;
+
 Rasterizer& Rasterizer::Shared() {
   static Rasterizer r;
   return r;
@@ -149,6 +152,7 @@ void Rasterizer::DrawMesh(const Mesh& mesh, int submesh, const Matrix4x4& model,
     DrawClipped(m_transformed[indices[t]], m_transformed[indices[t + 1]], m_transformed[indices[t + 2]]);
     t += 3;
   }
+  FlushSpans();
 }
 
 void Rasterizer::DrawFullscreen(const Material& material, const Texture* mainTextureOverride) {
@@ -173,9 +177,35 @@ void Rasterizer::DrawFullscreen(const Material& material, const Texture* mainTex
     }
   }
   static const int kQuad[6] = {0, 1, 2, 2, 3, 0};
-  if (TryDrawQuad(kQuad)) return;
-  DrawClipped(v[0], v[1], v[2]);
-  DrawClipped(v[2], v[3], v[0]);
+  if (!TryDrawQuad(kQuad)) {
+    DrawClipped(v[0], v[1], v[2]);
+    DrawClipped(v[2], v[3], v[0]);
+  }
+  FlushSpans();
+}
+
+raster::Triangle& Rasterizer::NewTriangle() {
+  m_triangles.emplace_back();
+  return m_triangles.back();
+}
+
+void Rasterizer::AddSpan(int y, int x0, int x1) {
+  m_spans.push_back({y, x0, x1, static_cast<int>(m_triangles.size()) - 1});
+}
+
+void Rasterizer::FlushSpans() {
+  // Rows in order, each row's spans in triangle order: the result is the same as triangle after triangle
+  // (pixels of different rows never interact), but the target and the textures are read row by row.
+  const int H = m_target->height();
+  m_rowStart.assign(static_cast<size_t>(H) + 1, 0);
+  for (const Span& s : m_spans) ++m_rowStart[static_cast<size_t>(s.y) + 1];
+  for (int y = 0; y < H; ++y) m_rowStart[static_cast<size_t>(y) + 1] += m_rowStart[static_cast<size_t>(y)];
+  m_sorted.resize(m_spans.size());
+  for (const Span& s : m_spans) m_sorted[static_cast<size_t>(m_rowStart[static_cast<size_t>(s.y)]++)] = s;
+  for (const Span& s : m_sorted) ShadeRun(m_triangles[static_cast<size_t>(s.triangle)], s.y, s.x0, s.x1);
+  m_spans.clear();
+  m_sorted.clear();
+  m_triangles.clear();
 }
 
 void Rasterizer::DrawClipped(const VertexOutput& a, const VertexOutput& b, const VertexOutput& c) {
@@ -261,11 +291,12 @@ bool Rasterizer::Orient(const ScreenVertex* v[3]) const {
 void Rasterizer::SetupTriangle(raster::Triangle& t, const ScreenVertex* const v[3], bool perspective, bool constColor,
                                Color vertexColor) const {
   t.perspective = perspective;
-  // Attribute planes from the snapped positions.
+  // Attribute planes from the exact positions (coverage uses the snapped ones), so that a texture mapped
+  // one texel per pixel stays exactly that.
   double xs[3], ys[3];
   for (int i = 0; i < 3; ++i) {
-    xs[i] = static_cast<double>(v[i]->X) / kSub;
-    ys[i] = static_cast<double>(v[i]->Y) / kSub;
+    xs[i] = v[i]->x;
+    ys[i] = v[i]->y;
   }
   double dx1 = xs[1] - xs[0], dy1 = ys[1] - ys[0], dx2 = xs[2] - xs[0], dy2 = ys[2] - ys[0];
   double invDet = 1.0 / (dx1 * dy2 - dx2 * dy1);
@@ -285,12 +316,28 @@ void Rasterizer::SetupTriangle(raster::Triangle& t, const ScreenVertex* const v[
   t.tint = PackColor(m_state.color * vertexColor);
   const Texture* tex = m_state.mainTexture;
   t.textured = tex && tex->data() && !m_program->fragment;
-  if (t.textured) t.sampler = Sampler(*tex);
+  if (t.textured) {
+    t.sampler = Sampler(*tex);
+    if (!perspective) {
+      auto scaled = [](const raster::Triangle::Plane& p, double k) {
+        return raster::Triangle::Plane{p.base * k, p.dx * k, p.dy * k};
+      };
+      t.texelU = scaled(t.attr[0], tex->width() * 65536.0);
+      t.texelV = scaled(t.attr[1], tex->height() * 65536.0);
+      t.dU = std::llround(t.texelU.dx);
+      t.dV = std::llround(t.texelV.dx);
+      // Every pixel of the target then maps to texel coordinates below 2^46, far from overflowing.
+      double limit = 1e9 * 65536.0 / (4.0 * (m_target->width() + m_target->height() + 1));
+      t.texelPlanesFit = std::fabs(t.texelU.base) < limit && std::fabs(t.texelU.dx) < limit &&
+                         std::fabs(t.texelU.dy) < limit && std::fabs(t.texelV.base) < limit &&
+                         std::fabs(t.texelV.dx) < limit && std::fabs(t.texelV.dy) < limit;
+    }
+  }
 }
 
 void Rasterizer::RasterTriangle(const ScreenVertex* v[3], bool perspective, bool constColor, Color vertexColor) {
   if (!Orient(v)) return;
-  raster::Triangle t;
+  raster::Triangle& t = NewTriangle();
   SetupTriangle(t, v, perspective, constColor, vertexColor);
   const int64_t X[3] = {v[0]->X, v[1]->X, v[2]->X}, Y[3] = {v[0]->Y, v[1]->Y, v[2]->Y};
 
@@ -329,7 +376,7 @@ void Rasterizer::RasterTriangle(const ScreenVertex* v[3], bool perspective, bool
       }
       ed.K += ed.step;
     }
-    if (!empty && xl <= xr) ShadeRun(t, static_cast<int>(y), static_cast<int>(xl), static_cast<int>(xr) + 1);
+    if (!empty && xl <= xr) AddSpan(static_cast<int>(y), static_cast<int>(xl), static_cast<int>(xr) + 1);
   }
 }
 
@@ -382,10 +429,11 @@ bool Rasterizer::TryDrawQuad(const int* idx) {
   raster::Triangle t;
   SetupTriangle(t, first, false, constColor, m_state.useVertexColor ? c0 : Color::white());
   // The fourth corner must lie on the first triangle's attribute planes (an affine quad).
-  double x3 = static_cast<double>(sv[3].X) / kSub, y3 = static_cast<double>(sv[3].Y) / kSub;
+  double x3 = sv[3].x, y3 = sv[3].y;
   if (std::fabs(t.z.At(x3, y3) - sv[3].z) > 1e-5) return false;
   for (int k = 0; k < 6; ++k)
     if (std::fabs(t.attr[k].At(x3, y3) - sv[3].a[k]) > 1e-5) return false;
+  NewTriangle() = t;
 
   // Pixel centres in [min, max) on both axes: the same pixels the two triangles cover.
   int64_t xmin = std::min(xa, xb), xmax = std::max(xa, xb), ymin = std::min(ya, yb), ymax = std::max(ya, yb);
@@ -394,7 +442,7 @@ bool Rasterizer::TryDrawQuad(const int* idx) {
   int64_t x0 = std::max<int64_t>(firstCentre(xmin), 0), x1 = std::min<int64_t>(firstCentre(xmax), W);
   int64_t y0 = std::max<int64_t>(firstCentre(ymin), 0), y1 = std::min<int64_t>(firstCentre(ymax), H);
   for (int64_t y = y0; y < y1; ++y)
-    if (x0 < x1) ShadeRun(t, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+    if (x0 < x1) AddSpan(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
   return true;
 }
 

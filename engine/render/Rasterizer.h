@@ -24,7 +24,8 @@ struct Triangle;
 
 class Rasterizer {
  public:
-  Rasterizer() = default;
+  Rasterizer();
+  ~Rasterizer();
   Rasterizer(const Rasterizer&) = delete;
   Rasterizer& operator=(const Rasterizer&) = delete;
 
@@ -62,6 +63,13 @@ class Rasterizer {
   // Two triangles forming a screen-aligned rectangle with affine attributes, drawn row by row in one pass.
   bool TryDrawQuad(const int* indices);
   void ShadeRun(const raster::Triangle& t, int y, int x0, int x1);
+  // A draw's triangles are set up first and their spans gathered, then shaded row by row.
+  struct Span {
+    int y, x0, x1, triangle;
+  };
+  raster::Triangle& NewTriangle();
+  void AddSpan(int y, int x0, int x1);  // of the newest triangle
+  void FlushSpans();
 
   RenderTexture* m_target = nullptr;
   Matrix4x4 m_view, m_projection, m_viewProjection;
@@ -72,6 +80,9 @@ class Rasterizer {
   bool m_depthWrite = false;
   uint32_t m_constColor = 0;  // state colour packed, for the fast paths
   std::vector<VertexOutput> m_transformed;
+  std::vector<raster::Triangle> m_triangles;
+  std::vector<Span> m_spans, m_sorted;
+  std::vector<int> m_rowStart;
 };
 
 }  // namespace ovalon

@@ -168,19 +168,31 @@ bool HasAvx2() {
 
 void BlendAlpha(Pixel* dst, const Pixel* src, int n, uint32_t tint) {
   int i = 0;
+#if defined(OVALON_HAVE_AVX2) || defined(__SSE2__)
+  // The vector loop, then the last few pixels through the same loop on a padded copy (transparent padding
+  // leaves the copy's extra pixels alone).
+  auto run = [tint](Pixel* d, const Pixel* s, int count, int& done) {
 #if defined(OVALON_HAVE_AVX2)
-  if (HasAvx2()) {
-    if (tint == kWhite) BlendAlphaAvx2<false>(dst, src, n, tint, i);
-    else BlendAlphaAvx2<true>(dst, src, n, tint, i);
-    dst += i;
-    src += i;
-    n -= i;
-    i = 0;
-  }
+    if (HasAvx2()) {
+      if (tint == kWhite) BlendAlphaAvx2<false>(d, s, count, tint, done);
+      else BlendAlphaAvx2<true>(d, s, count, tint, done);
+      return 8;
+    }
 #endif
-#if defined(__SSE2__)
-  if (tint == kWhite) BlendAlphaSse<false>(dst, src, n, tint, i);
-  else BlendAlphaSse<true>(dst, src, n, tint, i);
+    if (tint == kWhite) BlendAlphaSse<false>(d, s, count, tint, done);
+    else BlendAlphaSse<true>(d, s, count, tint, done);
+    return 4;
+  };
+  int width = run(dst, src, n, i);
+  if (i < n) {
+    Pixel s[8] = {}, d[8] = {};
+    int rest = n - i, unused = 0;
+    std::memcpy(s, src + i, sizeof(Pixel) * rest);
+    std::memcpy(d, dst + i, sizeof(Pixel) * rest);
+    run(d, s, width, unused);
+    std::memcpy(dst + i, d, sizeof(Pixel) * rest);
+    i = n;
+  }
 #endif
   if (tint == kWhite) {
     for (; i < n; ++i) dst[i] = BlendAlphaPixel(src[i], dst[i]);
