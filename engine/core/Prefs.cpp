@@ -117,7 +117,10 @@ void Prefs::DeleteAll() {
 void Prefs::Save() {
   std::lock_guard lock(g_mutex);
   nlohmann::json doc = nlohmann::json::object();
-  for (auto& [k, v] : g_values) std::visit([&](auto& x) { doc[k] = x; }, v);
+  for (auto& entry : g_values) {
+    const std::string& key = entry.first;
+    std::visit([&](auto& x) { doc[key] = x; }, entry.second);
+  }
   std::string path = filePath();
   std::string tmp = path + ".tmp";
   {

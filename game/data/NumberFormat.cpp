@@ -1,5 +1,6 @@
 #include "game/data/NumberFormat.h"
 
+#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,11 +91,11 @@ std::string Number(const Digits& d, const NumberCulture& c) {
   return out;
 }
 
-NumberCulture Make(const char* name, const char* group, const char* decimal, int percentPattern) {
+NumberCulture Make(std::string name, std::string group, std::string decimal, int percentPattern) {
   NumberCulture c;
-  c.name = name;
-  c.groupSeparator = group;
-  c.decimalSeparator = decimal;
+  c.name = std::move(name);
+  c.groupSeparator = std::move(group);
+  c.decimalSeparator = std::move(decimal);
   c.percentPattern = percentPattern;
   return c;
 }
@@ -102,7 +103,7 @@ NumberCulture Make(const char* name, const char* group, const char* decimal, int
 }  // namespace
 
 std::optional<NumberCulture> NumberCulture::ByName(std::string_view name) {
-  if (name == "en-US" || name == "en-GB") return Make(std::string(name).c_str(), ",", ".", 1);
+  if (name == "en-US" || name == "en-GB") return Make(std::string(name), ",", ".", 1);
   if (name == "de-DE") return Make("de-DE", ".", ",", 0);
   if (name == "es-ES") return Make("es-ES", ".", ",", 0);
   if (name == "fr-FR") return Make("fr-FR", "\u202F", ",", 0);
