@@ -13,7 +13,7 @@
 //   RunEvents::Bonus("Lap 2", 20);                {"type":"bonus","name":"Lap 2","points":20}
 //   RunEvents::Coins(25);                         {"type":"coins","amount":25}
 //   RunEvents::Powerup("Turbo");                  {"type":"powerup","powerup":"Turbo"}
-//   RunEvents::Wreck(WreckCause::Health);         {"type":"wreck","cause":"health"}
+//   RunEvents::Wreck("health");                   {"type":"wreck","cause":"health"}
 //   RunEvents::Payout(250, 0, 0, 250);            {"type":"payout","coins":250,"sponsor":0,"cash_before":0,"cash_after":250}
 //   RunEvents::Resume();                          {"type":"resume"}
 //   RunEvents::Event("crate", {{"crate", "Rookie"}, {"count", 1}});   any other event, same style
@@ -25,16 +25,6 @@
 #include <string_view>
 
 namespace ovalon {
-
-// The causes a wreck is logged with.
-namespace WreckCause {
-inline constexpr std::string_view Health = "health";        // health gone
-inline constexpr std::string_view Fell = "fell";            // fell below the track
-inline constexpr std::string_view Slow = "slow";            // too slow
-inline constexpr std::string_view WrongWay = "wrong_way";   // facing the wrong way too long
-inline constexpr std::string_view Airborne = "airborne";    // in the air too long
-inline constexpr std::string_view Challenge = "challenge";  // ended by a challenge
-}  // namespace WreckCause
 
 // One named value of an event: an integer, a number, a flag, a string or null.
 struct RunEventField {
@@ -88,6 +78,7 @@ class RunEvents {
   static void Bonus(std::string_view name, int points);
   static void Coins(int amount);
   static void Powerup(std::string_view name);
+  // cause: "health", "fell", "slow", "wrong_way", "airborne" or "challenge" (WreckCauseName of the car).
   static void Wreck(std::string_view cause);
   static void Payout(int coins, int sponsor, int cashBefore, int cashAfter);
   static void Resume();
