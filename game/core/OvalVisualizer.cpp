@@ -1,0 +1,8 @@
+#include "game/core/OvalVisualizer.h"
+
+namespace ovalon {
+
+void OvalVisualizer::Start() {}
+void OvalVisualizer::Update() {}
+
+}  // namespace ovalon
