@@ -1,0 +1,31 @@
+#include "game/presentation/ActionCamera.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/GameplayManager.h"
+#include "game/core/TrackManager.h"
+
+namespace ovalon {
+
+void ActionCamera::AlignView() {
+  if (!m_rigidbody && target) m_rigidbody = target->gameObject()->GetComponent<Rigidbody>();
+  if (!m_transform) m_transform = transform();
+  Place();
+}
+
+void ActionCamera::LateUpdate() { Place(); }
+
+void ActionCamera::Place() {
+  if (!target) return;
+  if (!m_transform) m_transform = transform();
+  Vector3 p = target->position();
+  float ahead = GameplayManager::isRightTurn() ? -thetaAhead : thetaAhead;
+  Vector3 look = TrackManager::instance ? TrackManager::instance->GetLookPointAhead(p, ahead) : p;
+  Vector3 direction = look - p;
+  if (direction.sqrMagnitude() > 0.0f)
+    m_transform->SetPositionAndRotation(p, Quaternion::LookRotation(direction, Vector3::up()));
+  else
+    m_transform->SetPosition(p);
+}
+
+}  // namespace ovalon
