@@ -8,7 +8,7 @@
 //   3. dynamic bodies write their poses to their transforms;
 //   4. touching contacts are grouped by collider pair and diffed against the last step's pairs;
 // then, after every system has stepped, the enter and exit callbacks go out (OnAfterFixedStep).
-// A contact point counts as touching when its distance is <= 0 or the solver pushed on it during the step.
+// Only contact points with a distance <= 0 count as touching.
 #include <memory>
 #include <vector>
 

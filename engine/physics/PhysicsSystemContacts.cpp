@@ -25,11 +25,9 @@ void PhysicsSystem::CollectContacts() {
     auto* t0 = static_cast<const physics::ObjectTag*>(o0->getUserPointer());
     auto* t1 = static_cast<const physics::ObjectTag*>(o1->getUserPointer());
     if (!t0 || !t1 || !physics::PairAllowed(*t0, *t1)) continue;
-    bool trigger = t0->trigger || t1->trigger;
     for (int j = 0; j < count; ++j) {
       const btManifoldPoint& point = manifold->getContactPoint(j);
-      bool touching = point.getDistance() <= 0 || (!trigger && point.getAppliedImpulse() > 0);
-      if (!touching) continue;
+      if (point.getDistance() > 0) continue;  // near but not touching
       Collider* c0 = physics::ColliderOf(o0, point.m_index0);
       Collider* c1 = physics::ColliderOf(o1, point.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;

@@ -63,11 +63,6 @@ bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
   return true;
 }
 
-bool IsConvexLeaf(const Collider* collider) {
-  const btCollisionShape* shape = collider->proxy().shape.get();
-  return shape && shape->isConvex();
-}
-
 // A ray hit reported by Bullet, resolved to our collider and a world-space normal.
 struct ResolvedHit {
   Collider* collider = nullptr;
@@ -82,8 +77,6 @@ bool Resolve(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace, int l
   // The object's layer as it is now: a layer set since the last step counts at once.
   int layer = collider->gameObject()->layer;
   if (layer < 0 || layer >= 32 || !((static_cast<uint32_t>(layerMask) >> layer) & 1u)) return false;
-  // A ray that starts inside (or on) a solid shape does not hit it.
-  if (r.m_hitFraction <= btScalar(1e-7) && IsConvexLeaf(collider)) return false;
   out.collider = collider;
   out.fraction = r.m_hitFraction;
   out.normal = normalInWorldSpace ? r.m_hitNormalLocal
@@ -107,6 +100,8 @@ bool BroadphaseAccepts(const btBroadphaseProxy* proxy, int layerMask, bool hitTr
   return (LiveLayers(*tag) & static_cast<uint32_t>(layerMask)) != 0;
 }
 
+// Rays use Bullet's GJK cast against convex shapes: exact on boxes, and a ray that starts inside a convex
+// shape does not hit it.
 struct ClosestRay : btCollisionWorld::RayResultCallback {
   int layerMask;
   bool hitTriggers;
@@ -287,7 +282,6 @@ bool RaycastShape(const btCollisionShape& shape, const btTransform& pose, Collid
     One() { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-      if (r.m_hitFraction <= btScalar(1e-7) && collider->proxy().shape->isConvex()) return m_closestHitFraction;
       best.collider = collider;
       best.fraction = r.m_hitFraction;
       best.normal = normalInWorldSpace ? r.m_hitNormalLocal

@@ -3,6 +3,8 @@
 // push, and the layer collision matrix.
 #include "PhysicsTestSupport.h"
 
+#include <algorithm>
+
 namespace ovalon::test {
 namespace {
 
@@ -146,22 +148,86 @@ TEST_F(Contacts, TriggerReportsEnterAndExitAndNeverPushes) {
 }
 
 TEST_F(Contacts, TriggerRidingOnABodyReportsToItsObjectAndTheBodyObject) {
-  Box("wall", {0, 3, 0}, {4, 0.5f, 4}, 0);  // a static solid the body's trigger falls into
+  GameObject* wall = Box("wall", {0, 3, 0}, {4, 0.5f, 4}, 0);  // a static solid the body's trigger falls into
   GameObject* car = Make("car", {0, 8, 0});
   car->AddComponent<Rigidbody>();
   auto* carLog = car->AddComponent<ContactLog>();
-  GameObject* zone = Make("zone", {0, -3, 0}, car);  // hangs below the body
+  // A zone round the body's own small shell, reaching down below it: it never reports its own body.
+  Make("shell", {0, 0, 0}, car)->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+  GameObject* zone = Make("zone", {0, -1.5f, 0}, car);
   auto* zoneBox = zone->AddComponent<BoxCollider>();
+  zoneBox->SetSize({1, 4, 1});
   zoneBox->SetTrigger(true);
   auto* zoneLog = zone->AddComponent<ContactLog>();
 
   Steps(40);
   EXPECT_EQ(zoneLog->Count(Kind::TriggerEnter), 1);
   EXPECT_EQ(carLog->Count(Kind::TriggerEnter), 1);
+  ASSERT_NE(zoneLog->First(Kind::TriggerEnter), nullptr);
+  EXPECT_EQ(zoneLog->First(Kind::TriggerEnter)->other, wall->GetComponent<Collider>());
   EXPECT_EQ(zoneBox->attachedRigidbody(), car->GetComponent<Rigidbody>());
   // Nothing pushed the body: after n steps of free fall y = 8 - g dt^2 n (n + 1) / 2.
   const float n = 40, dt = static_cast<float>(kStep);
   EXPECT_NEAR(car->transform()->position().y, 8 - 9.81f * dt * dt * n * (n + 1) / 2, 1e-3f);
+}
+
+class SideImpact : public PhysicsTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SideImpact, ReportsTheClosingSpeed) {
+  // No gravity: a box slides into a wall. Slow boxes are stopped before the shapes overlap, in the step
+  // that reports the contact; fast ones sink in first.
+  const float speed = GetParam();
+  Physics::SetGravity(Vector3::zero());
+  GameObject* wall = Box("wall", {2, 0, 0}, {1, 4, 4}, 0);
+  GameObject* box = Box("box", {0, 0, 0});
+  auto* log = box->AddComponent<ContactLog>();
+  box->GetComponent<Rigidbody>()->SetVelocity({speed, 0, 0});
+  Steps(static_cast<int>(2.0f / speed / static_cast<float>(kStep)));
+  ASSERT_EQ(log->Count(ContactLog::Kind::Enter), 1);
+  EXPECT_NEAR(log->First(ContactLog::Kind::Enter)->relativeVelocity.x, -speed, 1e-3f);
+  EXPECT_LT(log->First(ContactLog::Kind::Enter)->contacts[0].normal.x, -0.99f);
+  EXPECT_EQ(log->First(ContactLog::Kind::Enter)->other, wall->GetComponent<Collider>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SideImpact, ::testing::Values(0.3f, 1.0f, 3.0f, 12.0f));
+
+TEST_F(Contacts, ColliderLeavingTheWorldEndsItsPairsWithoutCallbacks) {
+  // A box destroys itself on landing; another is switched off while resting and back on.
+  class SelfDestruct : public Behaviour {
+   public:
+    void OnCollisionEnter(const Collision&) override { Destroy(gameObject()); }
+  };
+  GameObject* ground = Ground();
+  auto* groundLog = ground->AddComponent<ContactLog>();
+  Box("doomed", {-3, 1, 0})->AddComponent<SelfDestruct>();
+  GameObject* box = Box("box", {3, 0.5f, 0});
+  Steps(30);
+  EXPECT_EQ(groundLog->Count(Kind::Enter), 2);
+  EXPECT_EQ(groundLog->Count(Kind::Exit), 0);
+
+  box->SetActive(false);
+  Steps(5);
+  EXPECT_EQ(groundLog->Count(Kind::Exit), 0);
+  box->SetActive(true);
+  Steps(5);
+  EXPECT_EQ(groundLog->Count(Kind::Enter), 3);
+  EXPECT_EQ(groundLog->entries.back().otherObject, box);
+}
+
+TEST_F(Contacts, BoxSlidesFlatOverTheEdgesBetweenMeshTriangles) {
+  // Fine triangles: a fast flat box crosses dozens of inner edges and must not catch on any.
+  Ground(0, 40, 40);
+  GameObject* box = Box("box", {-30, 0.5f, 0.3f}, {2, 1, 4});
+  box->GetComponent<Collider>()->SetFriction(0);
+  box->GetComponent<Rigidbody>()->SetVelocity({25, 0, 1});
+  float lowestUp = 1;
+  for (int i = 0; i < 100; ++i) {
+    Steps(1);
+    lowestUp = std::min(lowestUp, box->transform()->up().y);
+  }
+  EXPECT_GT(lowestUp, 0.999f);
+  EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.01f);
+  EXPECT_GT(box->transform()->position().x, 10.0f);  // slowed by friction only
 }
 
 struct LayerCase {
@@ -196,14 +262,31 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrixTest,
                                            LayerCase{8, 0, 8, false}, LayerCase{9, 8, 0, true},
                                            LayerCase{0, 0, 0, false}));
 
-TEST_F(Contacts, LayerChangeAndMatrixChangeTakeEffectOnExistingObjects) {
-  Ground();
-  GameObject* box = Box("box", {0, 2, 0});
+TEST_F(Contacts, LayerChangesAndMatrixChangesTakeEffectOnExistingObjects) {
+  // A body moved to an ignored layer, a matrix changed under existing objects, and a static collider
+  // moved to an ignored layer: each box drops through the ground it rested on.
+  Physics::IgnoreLayerCollision(9, 0, true);
+  Ground(0, 20, 2);
+  GameObject* moved = Box("moved", {-5, 0.5f, 0});
+  GameObject* matrix = Box("matrix", {0, 0.5f, 0});
+  matrix->layer = 8;
   Steps(5);
-  box->layer = 8;
+  for (GameObject* box : {moved, matrix}) EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.01f);
+
+  moved->layer = 9;
   Physics::IgnoreLayerCollision(8, 0, true);
   Steps(60);
-  EXPECT_LT(box->transform()->position().y, -1.0f);
+  EXPECT_LT(moved->transform()->position().y, -1.0f);
+  EXPECT_LT(matrix->transform()->position().y, -1.0f);
+
+  // A static collider changing layer: a box resting on a layer-0 ground that moves to layer 9.
+  GameObject* floor = Ground(-50, 5, 1);
+  GameObject* resting = Box("resting", {0, -49.5f, 0});
+  Steps(5);
+  EXPECT_NEAR(resting->transform()->position().y, -49.5f, 0.01f);
+  floor->layer = 9;
+  Steps(30);
+  EXPECT_LT(resting->transform()->position().y, -51.0f);
 }
 
 }  // namespace

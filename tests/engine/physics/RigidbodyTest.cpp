@@ -97,6 +97,11 @@ TEST_F(PhysicsTest, CentreOfMassFollowsTheCollidersUntilSetByHand) {
   other->SetActive(false);  // colliders changing no longer move a centre set by hand
   ExpectNear(body->centerOfMass(), {0, -0.5f, 0}, 1e-6f, "set by hand");
   ExpectNear(body->worldCenterOfMass(), {10, -0.5f, 0}, 1e-5f, "set by hand, in the world");
+  // The shape stays where the collider is, wherever the centre of mass sits.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({11.2f, 5, 0.1f}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({9.2f, 5, 0.1f}, Vector3::down(), hit));
   // The transform does not move when the centre of mass does.
   Steps(2);
   ExpectNear(car->transform()->position(), {10, 0, 0}, 1e-5f, "transform kept");
@@ -111,8 +116,9 @@ TEST_F(PhysicsTest, CentreOfMassFollowsTheCollidersUntilSetByHand) {
 
 TEST_F(PhysicsTest, MassChangeKeepsVelocityAndChangesTheResponse) {
   Physics::SetGravity(Vector3::zero());
-  GameObject* car = Box("car", {0, 0, 0});
+  GameObject* car = Box("car", {0, 0, 0});  // collider first, body added to the live object after it
   auto* body = car->GetComponent<Rigidbody>();
+  EXPECT_EQ(car->GetComponent<Collider>()->attachedRigidbody(), body);
   body->SetVelocity({2, 0, 0});
   Steps(1);
   Vector3 inertia = body->inertiaTensor();
@@ -205,6 +211,11 @@ using Determinism = PhysicsTest;
 
 TEST_F(Determinism, TwoRunsOfTheSameSceneGiveBitIdenticalPoses) {
   std::vector<float> first = RunPile(*this);
+  Reset();
+  // Something else ran in between (as the menu scene runs before a race).
+  Ground(3, 5, 2, 0);
+  for (int i = 0; i < 5; ++i) Box("other", {0.5f * i, 5.0f + i, 0});
+  Steps(20);
   Reset();
   std::vector<float> second = RunPile(*this);
   ASSERT_EQ(first.size(), second.size());
