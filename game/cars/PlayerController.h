@@ -1,0 +1,64 @@
+#pragma once
+// One-touch driving of the player's car. Every physics step: a finger anywhere on the screen that is not on
+// a button (or the space bar, or the mouse button) turns the car towards the infield at full lock; no input
+// lets it run straight. The controller also sets the car's target speed from the run's difficulty and holds
+// the per-mode handling values that every car's physics reads.
+#include "engine/math/Vector.h"
+#include "game/core/Singleton.h"
+
+namespace ovalon {
+
+class ActionCamera;
+class CarPhysics;
+class Rigidbody;
+class Transform;
+
+class PlayerController : public Singleton<PlayerController> {
+ public:
+  // Seconds of play over which the target speed climbs from minimum to maximum.
+  static constexpr float kDifficultyTime = 240.0f;
+
+  CarPhysics* m_carPhysics = nullptr;
+  // Speed ranges, m/s (scene tuning).
+  float minStandardSpeed = 20, maxStandardSpeed = 40;
+  float standardBaseGrip = 20, standardDownforceGrip = 1, standardRotationScaling = 0.03f;
+  float minDirtSpeed = 15, maxDirtSpeed = 30;
+  float dirtBaseGrip = 5, dirtDownforceGrip = 0.25f, dirtRotationScaling = 0.045f;
+  float minRightTurnSpeed = 20, maxRightTurnSpeed = 40;
+
+  // The player's car (read by the track).
+  static inline Transform* playerTransform = nullptr;
+  Rigidbody* m_rigidbody = nullptr;
+  // The chase camera, told the steering every step (scene data).
+  ActionCamera* m_actionCamera = nullptr;
+  // Whether the controller sets the car's target speed (powerups and challenges switch it).
+  bool controlSpeed = true;
+
+  // Time played in the current run, seconds. It advances every frame from "Go!" while the controller drives
+  // and is cleared when the controller is initialised for a new run (a resume keeps it).
+  float runTime = 0.0f;
+
+  // Mode-dependent handling.
+  float minSpeed() const;
+  float maxSpeed() const;
+  float baseGrip() const;
+  float downforceGrip() const;
+  float rotationScalingFactor() const;
+  // Run time / 240, clamped to [0, 1].
+  float difficulty() const;
+  // The target speed of the run: lerp(minSpeed, maxSpeed, difficulty).
+  float speed() const;
+
+  // Steering from the current input: -1 with a counted touch or the space bar, else 0; 0 for a wrecked
+  // car; negated in Mirrex.
+  float CurrentSteer() const;
+
+  // Looks up the car, makes it the player's, sets its velocity to minSpeed along its forward axis.
+  void Initialize() override;
+
+  void FixedUpdate() override;
+  void Update() override;
+  void OnDestroy() override;
+};
+
+}  // namespace ovalon

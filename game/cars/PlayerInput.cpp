@@ -1,0 +1,59 @@
+#include "game/cars/PlayerInput.h"
+
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+
+namespace ovalon {
+
+bool PlayerInput::IsOverUI(Vector2 screenPoint) {
+  return graphicRaycaster && graphicRaycaster->IsOverUI(screenPoint);
+}
+
+int PlayerInput::CountTouchesNotOverUI() {
+  int counted = 0;
+  const int n = Input::touchCount();
+  for (int i = 0; i < n; ++i)
+    if (!IsOverUI(Input::GetTouch(i).position)) ++counted;
+  return counted;
+}
+
+bool PlayerInput::IsSteering() { return CountTouchesNotOverUI() > 0 || Input::GetKey(Key::Space); }
+
+Vector3 PlayerInput::GetDragInput(Vector2 lastTouch0, int lastTouchCount, float lastDistance, Vector2& nextTouch0,
+                                  int& nextTouchCount, float& nextDistance) {
+  Vector3 r{};
+  const int n = Input::touchCount();
+  bool overUI = false;
+  for (int i = 0; i < n && !overUI; ++i) overUI = IsOverUI(Input::GetTouch(i).position);
+  if (n == 0 || overUI) {
+    nextTouchCount = 0;
+    nextTouch0 = lastTouch0;
+    nextDistance = 0;
+    return r;
+  }
+  const float width = static_cast<float>(Screen::width() > 0 ? Screen::width() : 1);
+  const Vector2 p = Input::GetTouch(0).position;
+  if (n == 1) {
+    if (lastTouchCount == 1) {
+      r.x = -(p.x - lastTouch0.x) / width;
+      r.y = -(p.y - lastTouch0.y) / width;
+    }
+    nextTouch0 = p;
+    nextDistance = 0;
+    nextTouchCount = 1;
+    return r;
+  }
+  const Vector2 p1 = Input::GetTouch(1).position;
+  const float d = (p / width - p1 / width).magnitude();
+  if (lastTouchCount >= 2) r.z = d - lastDistance;
+  nextDistance = d;
+  nextTouchCount = n;
+  nextTouch0 = lastTouch0;
+  return r;
+}
+
+Vector2 PlayerInput::GetFirstTouch() { return Input::touchCount() > 0 ? Input::GetTouch(0).position : Vector2{}; }
+
+}  // namespace ovalon
