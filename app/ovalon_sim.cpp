@@ -1,0 +1,67 @@
+// ovalon-sim: headless runs of the gameplay scene for tests, benchmarks and balancing. The scene loads, a
+// run starts at once (as the "Race" button would), a bot drives the player's car by touching the screen
+// (or a recorded input timeline replays a run), and the run goes on until the car is wrecked or --seconds
+// of game time have passed. The last line on stdout sums the run up as one JSON object:
+//   {"mode":"Ovalon","seed":1,"seconds":300.0,"score":0,"laps":0,"coins":0,"cash":0,"wreck":null}
+// With --restart a wreck starts the next run at once (as "race again" would) until --seconds; the summary
+// then describes the last run and adds "runs". The same binary, mode, seed, bot, dt and duration give
+// byte-identical --events logs, and --replay of a --record file gives the recorded run's log again. The
+// save store lives in a temporary folder unless --data names one (a run never touches the player's save).
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "game/sim/Bot.h"
+#include "game/sim/Simulator.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Ovalon headless simulator: bots, records and replays, JSON-lines event logs", "ovalon-sim"};
+  ovalon::SimOptions options;
+  app.add_option("--mode", options.mode, "Game mode")->check(CLI::IsMember({"Ovalon", "Dustara", "Mirrex"}));
+  app.add_option("--seed", options.seed, "Seed of the game's random generator (and of the random bot)");
+  app.add_option("--seconds", options.seconds, "Game time to simulate at most, in seconds (default 300)")
+      ->check(CLI::Range(0.0, 1.0e7));
+  app.add_option("--bot", options.bot, std::string("Who drives: ") + ovalon::Bot::Help() + " (default idle)")
+      ->check([](const std::string& spec) {
+        std::string error;
+        return ovalon::Bot::Create(spec, 1, &error) ? std::string() : error;
+      });
+  app.add_option("--dt", options.dt, "Fixed frame time step, in seconds (default 1/60)")
+      ->check(CLI::Range(1e-4, 0.3333));
+  app.add_option("--record", options.recordPath, "Write the run's input timeline to this file");
+  auto* replay = app.add_option("--replay", options.replayPath,
+                                "Replay an input timeline (its mode, seed, dt, duration and restarts are used)");
+  app.add_option("--events", options.eventsPath, "Write the run's events to this file as JSON lines");
+  app.add_option("--data", options.dataDir, "Folder of the save store (default: a temporary folder, removed)");
+  app.add_flag("--restart", options.restart, "Start a new run after each wreck and go on to --seconds");
+  app.add_flag("--quiet", options.quiet, "Switch the engine log (stderr) off");
+  app.add_option("--scene", options.scene, "Scene to load (default: the gameplay scene)")->group("");
+  for (const char* name : {"--mode", "--seed", "--seconds", "--bot", "--dt", "--restart"})
+    replay->excludes(app.get_option(name));
+  app.footer(
+      "The last line on stdout is the run's summary as JSON: mode, seed, seconds (game time simulated), score,\n"
+      "laps, coins, cash, wreck (the cause, or null while the run was still going) and, with --restart, runs.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "ovalon-sim: " << e.what() << "\n\n" << app.help();
+    return 2;
+  }
+  if (!options.recordPath.empty() && options.recordPath == options.eventsPath) {
+    std::cerr << "ovalon-sim: --record and --events need different files\n\n" << app.help();
+    return 2;
+  }
+
+  ovalon::RegisterSimScenes();
+  ovalon::SimSummary summary;
+  std::string error;
+  if (!ovalon::RunSimulation(options, summary, &error)) {
+    std::cerr << "ovalon-sim: " << error << "\n";
+    return 1;
+  }
+  std::printf("%s\n", summary.ToJson().c_str());
+  return 0;
+}

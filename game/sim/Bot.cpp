@@ -1,0 +1,58 @@
+#include "game/sim/Bot.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ovalon {
+
+const char* Bot::Help() {
+  return "idle (never touches), hold (always holds), lane:W (holds while the car is outside width fraction W, "
+         "0..1), random (random spells, seeded)";
+}
+
+std::unique_ptr<Bot> Bot::Create(std::string_view spec, uint64_t seed, std::string* error) {
+  auto fail = [&](std::string message) -> std::unique_ptr<Bot> {
+    if (error) *error = std::move(message);
+    return nullptr;
+  };
+  if (spec == "idle") return std::make_unique<IdleBot>();
+  if (spec == "hold") return std::make_unique<HoldBot>();
+  if (spec == "random") return std::make_unique<RandomBot>(seed);
+  if (spec.substr(0, 5) == "lane:") {
+    std::string_view number = spec.substr(5);
+    float w = 0;
+    auto r = std::from_chars(number.data(), number.data() + number.size(), w);
+    if (number.empty() || r.ec != std::errc() || r.ptr != number.data() + number.size() || !std::isfinite(w) ||
+        w < 0.0f || w > 1.0f)
+      return fail("lane:W needs a width fraction W from 0 to 1, got \"" + std::string(number) + "\"");
+    return std::make_unique<LaneBot>(w);
+  }
+  return fail("unknown bot \"" + std::string(spec) + "\"; bots: " + Help());
+}
+
+std::string LaneBot::name() const {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, m_width);
+  return "lane:" + std::string(buf, r.ptr);
+}
+
+RandomBot::RandomBot(uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+
+double RandomBot::Uniform() {
+  // splitmix64
+  uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+bool RandomBot::Press(const BotView& view) {
+  if (view.time >= m_until) {
+    m_pressed = Uniform() < 0.5;
+    m_until = view.time + 0.05 + 1.15 * Uniform();
+  }
+  return m_pressed;
+}
+
+}  // namespace ovalon

@@ -1,0 +1,77 @@
+#pragma once
+// The drivers of headless runs. Before every frame a bot looks at the player's car as the last frame left
+// it and answers whether the finger is down. Its answer reaches the game as an ordinary touch through the
+// engine's input, so a bot drives through the same controller code as a player.
+//
+//   idle      never touches
+//   hold      always holds
+//   lane:W    holds while the car is further out than width fraction W (0 inner edge, 1 outer wall)
+//   random    holds and lets go for random spells (its own generator, seeded from the run's seed)
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ovalon {
+
+// What a bot sees before a frame.
+struct BotView {
+  double time = 0;       // game seconds
+  int frame = 0;         // frames run so far
+  bool carActive = false;
+  float width = 0.5f;    // the car's width fraction on the track (valid when carActive)
+};
+
+class Bot {
+ public:
+  virtual ~Bot() = default;
+  // True: the finger is down for the next frame.
+  virtual bool Press(const BotView& view) = 0;
+  // The bot's name as given on the command line.
+  virtual std::string name() const = 0;
+
+  // A bot from its command-line name, or null with a message in `error`.
+  static std::unique_ptr<Bot> Create(std::string_view spec, uint64_t seed, std::string* error = nullptr);
+  // One line per bot, for the usage text.
+  static const char* Help();
+};
+
+class IdleBot : public Bot {
+ public:
+  bool Press(const BotView&) override { return false; }
+  std::string name() const override { return "idle"; }
+};
+
+class HoldBot : public Bot {
+ public:
+  bool Press(const BotView&) override { return true; }
+  std::string name() const override { return "hold"; }
+};
+
+class LaneBot : public Bot {
+ public:
+  explicit LaneBot(float width) : m_width(width) {}
+  bool Press(const BotView& view) override { return view.carActive && view.width > m_width; }
+  std::string name() const override;
+  float targetWidth() const { return m_width; }
+
+ private:
+  float m_width;
+};
+
+// Spells of 0.05 to 1.2 s, pressed or released, drawn from a small generator of its own so that the
+// game's random draws are the same whether a run is driven by this bot or replayed from its recording.
+class RandomBot : public Bot {
+ public:
+  explicit RandomBot(uint64_t seed);
+  bool Press(const BotView& view) override;
+  std::string name() const override { return "random"; }
+
+ private:
+  double Uniform();  // [0, 1)
+  uint64_t m_state;
+  bool m_pressed = false;
+  double m_until = -1;
+};
+
+}  // namespace ovalon

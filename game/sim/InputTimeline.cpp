@@ -1,0 +1,128 @@
+#include "game/sim/InputTimeline.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "game/sim/SimInput.h"
+
+namespace ovalon {
+
+namespace {
+
+constexpr const char* kMagic = "ovalon-input 1";
+// A generous cap on a file's frames (a day of game time at 60 frames per second).
+constexpr int64_t kMaxFrames = int64_t(24) * 3600 * 60 * 4;
+
+std::string Shortest(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string InputTimeline::ToText() const {
+  std::string out;
+  out += kMagic;
+  out += "\nmode " + mode + "\nseed " + std::to_string(seed) + "\ndt " + Shortest(dt) + "\nseconds " +
+         Shortest(seconds) + "\nrestart " + (restart ? "1" : "0") + "\nbot " + bot + "\nframes " +
+         std::to_string(frames.size()) + "\n";
+  for (size_t i = 0; i < frames.size();) {
+    size_t j = i;
+    while (j < frames.size() && frames[j] == frames[i]) ++j;
+    out += std::to_string(frames[i]) + " " + std::to_string(j - i) + "\n";
+    i = j;
+  }
+  out += "end\n";
+  return out;
+}
+
+bool InputTimeline::FromText(const std::string& text, std::string* error) {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  std::istringstream in(text);
+  std::string line;
+  if (!std::getline(in, line) || line != kMagic) return fail("not an input timeline (first line \"" + std::string(kMagic) + "\")");
+  InputTimeline t;
+  int64_t declared = -1;
+  auto field = [&](const char* name, std::string& value) {
+    if (!std::getline(in, line)) return false;
+    std::string prefix = std::string(name) + " ";
+    if (line.compare(0, prefix.size(), prefix) != 0 && line != name) return false;
+    value = line.size() > prefix.size() ? line.substr(prefix.size()) : "";
+    return true;
+  };
+  std::string v;
+  if (!field("mode", v) || v.empty()) return fail("missing \"mode\" line");
+  t.mode = v;
+  if (!field("seed", v) || !ParseNumber(v, t.seed)) return fail("missing or bad \"seed\" line");
+  if (!field("dt", v) || !ParseNumber(v, t.dt) || !(t.dt > 0 && t.dt < 1)) return fail("missing or bad \"dt\" line");
+  if (!field("seconds", v) || !ParseNumber(v, t.seconds) || !std::isfinite(t.seconds) || t.seconds < 0)
+    return fail("missing or bad \"seconds\" line");
+  if (!field("restart", v) || (v != "0" && v != "1")) return fail("missing or bad \"restart\" line");
+  t.restart = v == "1";
+  if (!field("bot", v)) return fail("missing \"bot\" line");
+  t.bot = v;
+  if (!field("frames", v) || !ParseNumber(v, declared) || declared < 0 || declared > kMaxFrames)
+    return fail("missing or bad \"frames\" line");
+  t.frames.reserve(static_cast<size_t>(declared));
+  bool ended = false;
+  while (std::getline(in, line)) {
+    if (line == "end") {
+      ended = true;
+      break;
+    }
+    size_t space = line.find(' ');
+    int buttons = 0;
+    int64_t count = 0;
+    if (space == std::string::npos || !ParseNumber(line.substr(0, space), buttons) ||
+        !ParseNumber(line.substr(space + 1), count) || buttons < 0 || buttons > SimButtons::All || count <= 0 ||
+        count > declared - static_cast<int64_t>(t.frames.size()))
+      return fail("bad run \"" + line + "\" (buttons 0-3, then a frame count within \"frames\")");
+    t.frames.insert(t.frames.end(), static_cast<size_t>(count), static_cast<uint8_t>(buttons));
+  }
+  if (!ended) return fail("missing \"end\" line");
+  if (static_cast<int64_t>(t.frames.size()) != declared) return fail("the runs do not add up to \"frames\"");
+  *this = std::move(t);
+  return true;
+}
+
+bool InputTimeline::Save(const std::string& path, std::string* error) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string text = ToText();
+  out << text;
+  out.close();
+  if (!out) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool InputTimeline::Load(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  std::string message;
+  if (!FromText(ss.str(), &message)) {
+    if (error) *error = path + ": " + message;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ovalon

@@ -1,0 +1,43 @@
+#pragma once
+// The input of a headless run, frame by frame (which SimButtons were down), with what else the run needs to
+// be played again the same way: mode, seed, frame dt, duration, restarts. Stored as a small text file of
+// run lengths:
+//
+//   ovalon-input 1
+//   mode Ovalon
+//   seed 1
+//   dt 0.016666666666666666
+//   seconds 300
+//   restart 0
+//   bot lane:0.5
+//   frames 18000
+//   0 240          <- buttons, frames: 240 frames with nothing down
+//   1 35           <- 35 frames with the finger down
+//   ...
+//   end
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovalon {
+
+struct InputTimeline {
+  std::string mode = "Ovalon";
+  int seed = 1;
+  double dt = 1.0 / 60.0;
+  double seconds = 0;
+  bool restart = false;
+  std::string bot;  // the bot that drove the recorded run (information only)
+  std::vector<uint8_t> frames;
+
+  // The buttons of frame `index` (nothing down past the end).
+  uint8_t At(size_t index) const { return index < frames.size() ? frames[index] : 0; }
+
+  std::string ToText() const;
+  // False with a message for anything that is not a timeline written by ToText.
+  bool FromText(const std::string& text, std::string* error);
+  bool Save(const std::string& path, std::string* error) const;
+  bool Load(const std::string& path, std::string* error);
+};
+
+}  // namespace ovalon

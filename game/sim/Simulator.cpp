@@ -1,0 +1,315 @@
+#include "game/sim/Simulator.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "game/cars/PlayerController.h"
+#include "game/cars/PlayerHealth.h"
+#include "game/core/GameplayManager.h"
+#include "game/core/TrackManager.h"
+#include "game/data/GameData.h"
+#include "game/sim/Bot.h"
+
+namespace ovalon {
+
+const char* Simulator::kGameplayScene = "Gameplay";
+
+namespace {
+
+// Slack for clocks summed from a fixed dt.
+constexpr double kClockSlack = 1e-9;
+// How long the unscaled clock may run past the limit while game time stands still (paused, frozen for a
+// resume countdown) before the simulation gives up.
+constexpr double kFrozenClockSeconds = 60.0;
+
+bool ParseMode(const std::string& name, GameplayManager::GameMode& mode) {
+  for (auto m : {GameplayManager::GameMode::Ovalon, GameplayManager::GameMode::Dustara,
+                 GameplayManager::GameMode::Mirrex})
+    if (name == RunEvents::ModeName(static_cast<int>(m))) {
+      mode = m;
+      return true;
+    }
+  return false;
+}
+
+// Seconds with at least one decimal and no more than needed ("300.0", "12.35").
+std::string Seconds(double s) {
+  char buf[48];
+  auto r = std::to_chars(buf, buf + sizeof buf, s, std::chars_format::fixed, 3);
+  std::string text(buf, r.ptr);
+  while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+// Hears every event: writes the log and notes the wreck cause of the run.
+struct Simulator::Watcher : RunEventSink {
+  RunEventLog log;
+  std::string lastWreck;
+  bool wrecked = false;
+  void OnRunEvent(const RunEvent& event) override {
+    log.OnRunEvent(event);
+    if (event.type == "wreck") {
+      wrecked = true;
+      lastWreck.clear();
+      for (const RunEventField& f : event.fields)
+        if (f.key == "cause") lastWreck.assign(f.s);
+    }
+  }
+};
+
+std::string SimSummary::ToJson() const {
+  std::string out = "{\"mode\":";
+  RunEventLog::AppendString(mode, out);
+  out += ",\"seed\":" + std::to_string(seed) + ",\"seconds\":" + Seconds(seconds) + ",\"score\":" +
+         std::to_string(score) + ",\"laps\":" + std::to_string(laps) + ",\"coins\":" + std::to_string(coins) +
+         ",\"cash\":" + std::to_string(cash) + ",\"wreck\":";
+  if (wreck.empty()) out += "null";
+  else RunEventLog::AppendString(wreck, out);
+  if (restart) out += ",\"runs\":" + std::to_string(runs);
+  out += "}";
+  return out;
+}
+
+Simulator::Simulator() = default;
+
+Simulator::~Simulator() {
+  if (m_begun) Finish(nullptr);
+  Cleanup();
+}
+
+bool Simulator::Begin(const SimOptions& options, std::string* error) {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    Cleanup();
+    return false;
+  };
+  m_options = options;
+  m_summary = SimSummary{};
+  m_frame = 0;
+  m_done = false;
+
+  if (!m_options.replayPath.empty()) {
+    std::string message;
+    if (!m_replay.Load(m_options.replayPath, &message)) return fail(message);
+    // The recording decides how the run is played.
+    m_options.mode = m_replay.mode;
+    m_options.seed = m_replay.seed;
+    m_options.dt = m_replay.dt;
+    m_options.seconds = m_replay.seconds;
+    m_options.restart = m_replay.restart;
+    m_replaying = true;
+  }
+  GameplayManager::GameMode mode;
+  if (!ParseMode(m_options.mode, mode)) return fail("unknown mode \"" + m_options.mode + "\" (Ovalon, Dustara, Mirrex)");
+  if (!(m_options.dt >= 1e-4 && m_options.dt <= 0.3333)) return fail("the frame dt must lie in [0.0001, 0.3333] s");
+  if (!(m_options.seconds >= 0 && std::isfinite(m_options.seconds))) return fail("seconds must be 0 or more");
+  if (!m_replaying) {
+    std::string message;
+    m_bot = Bot::Create(m_options.bot, static_cast<uint64_t>(static_cast<uint32_t>(m_options.seed)), &message);
+    if (!m_bot) return fail(message);
+  }
+  if (m_options.scene.empty()) m_options.scene = kGameplayScene;
+  if (!SceneManager::IsRegistered(m_options.scene)) return fail("no scene \"" + m_options.scene + "\" is registered");
+
+  // The save store lives in a folder of this run's own unless one is given: a run never touches the
+  // player's save.
+  std::error_code ec;
+  if (m_options.dataDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ovalon-sim-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return fail("cannot make a temporary data folder");
+    m_tempDir = pattern;
+    Application::SetPersistentDataPath(m_tempDir);
+  } else {
+    std::filesystem::create_directories(m_options.dataDir, ec);
+    if (!std::filesystem::is_directory(m_options.dataDir)) return fail("cannot use data folder " + m_options.dataDir);
+    Application::SetPersistentDataPath(m_options.dataDir);
+  }
+  Prefs::Reload();
+
+  if (!m_options.eventsPath.empty()) {
+    m_events = std::fopen(m_options.eventsPath.c_str(), "wb");
+    if (!m_events) return fail("cannot write " + m_options.eventsPath);
+  }
+  m_recording = !m_options.recordPath.empty();
+  if (m_recording) {
+    m_record = InputTimeline{};
+    m_record.mode = m_options.mode;
+    m_record.seed = m_options.seed;
+    m_record.dt = m_options.dt;
+    m_record.seconds = m_options.seconds;
+    m_record.restart = m_options.restart;
+    m_record.bot = m_bot ? m_bot->name() : m_replay.bot;
+    m_record.frames.reserve(static_cast<size_t>(std::ceil(m_options.seconds / m_options.dt)) + 16);
+  }
+  m_frameLimit = static_cast<int64_t>(std::ceil((m_options.seconds + kFrozenClockSeconds) / m_options.dt));
+
+  if (m_options.quiet) Log::SetEnabled(false);
+  m_watcher = std::make_unique<Watcher>();
+  m_watcher->log.SetOutput(m_events);
+
+  Engine::Reset();
+  Random::InitState(m_options.seed);
+  Screen::SetSize(1280, 720);
+  m_input.Reset();
+  m_input.SetTouchPoint({Screen::width() * 0.5f, Screen::height() * 0.5f});
+  Input::SetSource(&m_input);
+  RunEvents::SetSink(m_watcher.get());
+  m_begun = true;
+
+  SceneManager::LoadScene(m_options.scene);
+  GameplayManager* flow = GameplayManager::instance;
+  if (!flow) {
+    std::string name = m_options.scene;
+    Finish(nullptr);
+    return fail("scene \"" + name + "\" has no game flow");
+  }
+  if (mode != GameplayManager::CurrentMode) flow->SetGameMode(mode);
+  // The scene's first frame (its components start), then the run, as the "Race" button starts it.
+  Engine::Frame(m_options.dt);
+  ++m_frame;
+  if (m_recording) m_record.frames.push_back(0);
+  StartRun();
+  UpdateSummary();
+  return true;
+}
+
+void Simulator::StartRun() {
+  if (!GameplayManager::instance) return;
+  m_watcher->wrecked = false;
+  m_watcher->lastWreck.clear();
+  GameplayManager::instance->StartNewRun();
+  m_runLive = true;
+  ++m_summary.runs;
+}
+
+bool Simulator::Step() {
+  if (!m_begun || m_done) return false;
+  if (Time::timeAsDouble() + kClockSlack >= m_options.seconds || m_frame >= m_frameLimit) {
+    m_done = true;
+    return false;
+  }
+  uint8_t buttons = 0;
+  if (m_replaying) {
+    buttons = m_replay.At(static_cast<size_t>(m_frame));
+  } else {
+    BotView view;
+    view.time = Time::timeAsDouble();
+    view.frame = m_frame;
+    Transform* car = PlayerController::playerTransform;
+    view.carActive = car && GameplayManager::playerActive();
+    if (view.carActive && TrackManager::instance) view.width = TrackManager::instance->GetWidth(car->position());
+    buttons = m_bot->Press(view) ? SimButtons::Touch : 0;
+  }
+  if (m_recording) m_record.frames.push_back(buttons);
+  m_input.Set(buttons);
+  Engine::Frame(m_options.dt);
+  ++m_frame;
+
+  bool ended = m_runLive && GameplayManager::isEnded();
+  if (ended) {
+    m_runLive = false;
+    if (m_watcher->lastWreck.empty() && PlayerHealth::instance)
+      m_watcher->lastWreck = WreckCauseName(PlayerHealth::instance->lastWreckCause);
+    if (m_watcher->lastWreck.empty()) m_watcher->lastWreck = "unknown";
+  }
+  UpdateSummary();
+  if (ended) {
+    if (!m_options.restart) {
+      m_done = true;
+      return false;
+    }
+    StartRun();
+  }
+  return true;
+}
+
+void Simulator::RunToEnd() {
+  while (Step()) {
+  }
+}
+
+void Simulator::UpdateSummary() {
+  SimSummary& s = m_summary;
+  s.mode = m_options.mode;
+  s.seed = m_options.seed;
+  s.restart = m_options.restart;
+  s.seconds = Time::timeAsDouble();
+  s.frames = m_frame;
+  s.fixedSteps = Time::fixedStepCount();
+  // The score, laps and coins of the run come from the score manager once the game has one.
+  s.score = 0;
+  s.laps = 0;
+  s.coins = 0;
+  s.cash = GameData::GetCash();
+  s.wreck = m_runLive ? std::string() : m_watcher->lastWreck;
+  s.events = m_watcher->log.lineCount();
+}
+
+bool Simulator::Finish(std::string* error) {
+  if (!m_begun) return true;
+  m_begun = false;
+  m_done = true;
+  UpdateSummary();
+  bool ok = true;
+  if (m_recording) {
+    std::string message;
+    if (!m_record.Save(m_options.recordPath, &message)) {
+      ok = false;
+      if (error) *error = message;
+    }
+    m_recording = false;
+  }
+  RunEvents::SetSink(nullptr);
+  Engine::Reset();
+  Input::SetSource(nullptr);
+  Cleanup();
+  return ok;
+}
+
+void Simulator::Cleanup() {
+  if (RunEvents::sink() == m_watcher.get()) RunEvents::SetSink(nullptr);
+  if (m_events) {
+    std::fclose(m_events);
+    m_events = nullptr;
+  }
+  if (!m_tempDir.empty()) {
+    Application::SetPersistentDataPath("");
+    Prefs::Reload();
+    std::error_code ec;
+    std::filesystem::remove_all(m_tempDir, ec);
+    m_tempDir.clear();
+  }
+}
+
+bool RunSimulation(const SimOptions& options, SimSummary& summary, std::string* error) {
+  Simulator sim;
+  if (!sim.Begin(options, error)) return false;
+  sim.RunToEnd();
+  bool ok = sim.Finish(error);
+  summary = sim.summary();
+  return ok;
+}
+
+}  // namespace ovalon
+
+namespace ovalon {
+
+void RegisterSimScenes() {
+  // The gameplay scene's builder is registered here once the scene exists.
+}
+
+}  // namespace ovalon

@@ -1,0 +1,108 @@
+#pragma once
+// A headless run of the gameplay scene: the scene loads, a run starts at once (as the "Race" button would
+// start it), a bot or a recorded input timeline drives the player's car through the engine's input at a
+// fixed frame dt, and the run is played until the car is wrecked or the game-time limit is reached. The same
+// binary, options and input give byte-identical event logs.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/sim/InputTimeline.h"
+#include "game/sim/RunEventLog.h"
+#include "game/sim/SimInput.h"
+
+namespace ovalon {
+
+class Bot;
+
+struct SimOptions {
+  std::string mode = "Ovalon";  // Ovalon, Dustara or Mirrex
+  int seed = 1;
+  double seconds = 300.0;       // game-time limit
+  double dt = 1.0 / 60.0;       // fixed frame dt
+  std::string bot = "idle";
+  std::string recordPath;       // write the input timeline here
+  std::string replayPath;       // drive from this timeline instead of a bot (its mode, seed, dt and limit win)
+  std::string eventsPath;       // JSON lines of the run's events ("-": stdout is not allowed, it holds the summary)
+  std::string dataDir;          // the save store's folder; empty: a temporary folder removed afterwards
+  bool restart = false;         // start a new run after each wreck and keep going to the limit
+  bool quiet = false;           // switch the engine log off
+  std::string scene;            // the scene to load; empty: the gameplay scene
+};
+
+struct SimSummary {
+  std::string mode;
+  int seed = 0;
+  double seconds = 0;           // game time simulated
+  int frames = 0;
+  int64_t fixedSteps = 0;
+  int score = 0;
+  int laps = 0;
+  int coins = 0;
+  int cash = 0;
+  std::string wreck;            // the last run's wreck cause; empty: it was still going
+  int runs = 0;                 // runs started
+  bool restart = false;
+  int events = 0;               // event lines reported
+
+  // {"mode":"Ovalon","seed":1,"seconds":300.0,"score":0,"laps":0,"coins":0,"cash":0,"wreck":null}
+  // (with "runs" when restarting).
+  std::string ToJson() const;
+};
+
+class Simulator {
+ public:
+  Simulator();
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Checks the options, opens the files, loads the scene and starts the first run. False with a message.
+  bool Begin(const SimOptions& options, std::string* error);
+  // One frame: the bot or the timeline sets the buttons, the engine runs the frame; a wreck ends the run
+  // (or starts the next one with restart). False once the run is over or the limit is reached.
+  bool Step();
+  // Plays the remaining frames.
+  void RunToEnd();
+  // Writes the recording, closes the log, tears the scene down and removes the temporary data folder.
+  // False with a message when the recording could not be written.
+  bool Finish(std::string* error);
+
+  const SimSummary& summary() const { return m_summary; }
+  bool finished() const { return m_done; }
+  SimInput& input() { return m_input; }
+
+  // The names the gameplay scene registers under.
+  static const char* kGameplayScene;
+
+ private:
+  struct Watcher;
+  void StartRun();
+  void UpdateSummary();
+  void Cleanup();
+
+  SimOptions m_options;
+  SimSummary m_summary;
+  SimInput m_input;
+  InputTimeline m_replay;
+  InputTimeline m_record;
+  bool m_replaying = false;
+  bool m_recording = false;
+  std::unique_ptr<Bot> m_bot;
+  std::unique_ptr<Watcher> m_watcher;
+  std::FILE* m_events = nullptr;
+  std::string m_tempDir;
+  int64_t m_frameLimit = 0;
+  int m_frame = 0;
+  bool m_begun = false;
+  bool m_done = false;
+  bool m_runLive = false;
+};
+
+// Registers the scenes a simulation can load (the gameplay scene) with the scene manager; idempotent.
+void RegisterSimScenes();
+
+// The whole command: parses nothing, runs the options, prints nothing. False with a message.
+bool RunSimulation(const SimOptions& options, SimSummary& summary, std::string* error);
+
+}  // namespace ovalon
