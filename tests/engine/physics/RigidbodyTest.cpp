@@ -143,6 +143,30 @@ TEST_F(PhysicsTest, MassChangeKeepsVelocityAndChangesTheResponse) {
   EXPECT_LT(body->velocity().x - before, 0.25f);
 }
 
+TEST_F(PhysicsTest, ConstraintsFreezeTheChosenAxes) {
+  // Each body gets the same off-centre kick sideways and up, under gravity.
+  struct Case {
+    int constraints;
+    bool falls, slides, turns;
+  };
+  const Case cases[] = {{RigidbodyConstraintsNone, true, true, true},
+                        {FreezeRotation, true, true, false},
+                        {FreezePositionY, false, true, true},
+                        {FreezePositionX | FreezeRotationY, true, false, false}};
+  for (const Case& c : cases) {
+    Reset();
+    GameObject* box = Box("box", {0, 10, 0}, {1, 1, 2});
+    auto* body = box->GetComponent<Rigidbody>();
+    body->SetConstraints(c.constraints);
+    body->AddForceAtPosition({1, 0, 0}, body->worldCenterOfMass() + Vector3(0, 0, 1), ForceMode::VelocityChange);
+    Steps(10);
+    Vector3 p = box->transform()->position();
+    EXPECT_EQ(p.y < 9.9f, c.falls) << c.constraints;
+    EXPECT_EQ(p.x > 0.1f, c.slides) << c.constraints;
+    EXPECT_EQ(Quaternion::Angle(box->transform()->rotation(), Quaternion::identity()) > 1, c.turns) << c.constraints;
+  }
+}
+
 TEST_F(PhysicsTest, KinematicBodyFollowsMovePositionAndPushesDynamicBodies) {
   Physics::SetGravity(Vector3::zero());
   GameObject* pusher = Box("pusher", {0, 0, 0}, {1, 2, 2});
