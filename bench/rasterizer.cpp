@@ -2,7 +2,10 @@
 // camera into a 1024 x 1024 target, one texel per pixel, against pixman compositing the same layers (OVER of
 // a8r8g8b8 sources, the tint applied beforehand) as the yardstick. The layers are quads (as the overlay,
 // wheel and slot artwork are) or, in the second variant, meshes of 98 triangles each with their inner
-// corners moved (as projected decals are), which the rasterizer must draw triangle by triangle.
+// corners moved (as projected decals are), which the rasterizer must draw triangle by triangle, or, in
+// the third, artwork of 384 texels stretched over each layer with bilinear filtering (pixman: a scale
+// transform and its bilinear filter). There the results differ where transparent and opaque texels meet:
+// we filter straight alpha, as the GPU does with these textures, pixman premultiplied colours.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -54,9 +57,12 @@ std::shared_ptr<Texture2D> MakeArtwork(int size, int seed) {
   return t;
 }
 
+constexpr int kScaledSize = 384;  // artwork side in the stretched variant
+
 struct Layer {
-  std::shared_ptr<Texture2D> texture;
-  int x, y, size;  // target pixels covered, one texel per pixel
+  std::shared_ptr<Texture2D> texture;  // one texel per target pixel
+  std::shared_ptr<Texture2D> scaled;   // the same artwork at kScaledSize, stretched over the layer, bilinear
+  int x, y, size;                      // target pixels covered
   Color color;
 };
 
@@ -69,6 +75,8 @@ std::vector<Layer>& Layers() {
       l.x = (i * 53) % (kTarget - l.size + 1);
       l.y = (i * 91) % (kTarget - l.size + 1);
       l.texture = MakeArtwork(l.size, i);
+      l.scaled = MakeArtwork(kScaledSize, i);
+      l.scaled->SetFilterMode(FilterMode::Bilinear);
       // Decal layers are tinted; the overlay and the wheel artwork (the last two) are drawn white.
       l.color = i >= kLayers - 2 ? Color::white()
                                  : Color{0.6f + 0.4f * ((i * 5) % 7) / 6.0f, 0.8f, 1.0f - 0.05f * (i % 9), 1.0f};
@@ -114,7 +122,7 @@ const Color32 kBase{40, 90, 200, 255};
 struct Compositor {
   Camera* camera = nullptr;
   // Each compositor keeps to its own render layer, so that one camera does not see the other's layers.
-  Compositor(int cells, int layer) {
+  Compositor(int cells, int layer, bool stretched = false) {
     Scene* scene = SceneManager::GetActiveScene();
     GameObject* cam = scene->CreateGameObject("Texture Camera");
     cam->transform()->SetPosition({0, -200, 0});
@@ -132,7 +140,7 @@ struct Compositor {
       GameObject* go = scene->CreateGameObject("Layer " + std::to_string(i), cam->transform());
       go->transform()->SetLocalPosition({0, 0, static_cast<float>(kLayers - i)});
       auto mat = std::make_shared<Material>("Sprites/Default");
-      mat->SetMainTexture(ls[i].texture);
+      mat->SetMainTexture(stretched ? ls[i].scaled : ls[i].texture);
       mat->SetColor(ls[i].color);
       go->AddComponent<MeshFilter>(LayerMesh(ls[i], cells));
       go->AddComponent<MeshRenderer>(mat);
@@ -149,18 +157,29 @@ struct Pixman {
   std::vector<pixman_image_t*> sources;
   std::vector<uint32_t> destBits;
   pixman_image_t* dest = nullptr;
-  Pixman() {
+  // Stretched: the kScaledSize artwork scaled over the layer with bilinear filtering.
+  explicit Pixman(bool stretched) {
     for (Layer& l : Layers()) {
+      const Texture2D& tex = stretched ? *l.scaled : *l.texture;
+      int side = tex.width();
       // Premultiplied a8r8g8b8 with the layer colour applied, the same rows in the same memory order.
-      auto* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, l.size, l.size, nullptr, l.size * 4);
+      auto* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, nullptr, side * 4);
       auto* bits = pixman_image_get_data(img);
       Color32 tint = l.color.ToColor32();
-      const Color32* src = l.texture->data();
-      for (int i = 0; i < l.size * l.size; ++i) {
+      const Color32* src = tex.data();
+      for (int i = 0; i < side * side; ++i) {
         auto mul = [](int a, int b) { return (a * b + 127) / 255; };
         int a = mul(src[i].a, tint.a);
         int r = mul(mul(src[i].r, tint.r), a), g = mul(mul(src[i].g, tint.g), a), b = mul(mul(src[i].b, tint.b), a);
         bits[i] = (static_cast<uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
+      }
+      if (stretched) {
+        pixman_transform_t t;
+        double k = static_cast<double>(side) / l.size;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(k), pixman_double_to_fixed(k));
+        pixman_image_set_transform(img, &t);
+        pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
       }
       sources.push_back(img);
     }
@@ -193,9 +212,9 @@ double MedianMs(F&& f, int runs) {
   return t[t.size() / 2];
 }
 
-Pixman& SharedPixman() {
-  static Pixman p;
-  return p;
+Pixman& SharedPixman(bool stretched) {
+  static Pixman plain(false), scaled(true);
+  return stretched ? scaled : plain;
 }
 
 // Largest per-channel difference between the two results (they should agree within rounding).
@@ -211,11 +230,11 @@ int MaxDifference(const RenderTexture& ours, const Pixman& pm) {
   return worst;
 }
 
-void RunLivery(benchmark::State& state, int cells) {
-  static Compositor quads(1, 8), meshes(7, 9);
-  Compositor& compositor = cells == 1 ? quads : meshes;
+void RunLivery(benchmark::State& state, int cells, bool stretched) {
+  static Compositor quads(1, 8), meshes(7, 9), stretchedQuads(1, 10, true);
+  Compositor& compositor = stretched ? stretchedQuads : (cells == 1 ? quads : meshes);
   RenderTexture target(kTarget, kTarget, 24);
-  Pixman& pm = SharedPixman();
+  Pixman& pm = SharedPixman(stretched);
   compositor.Render(target);
   pm.Render();
   int diff = MaxDifference(target, pm);
@@ -236,14 +255,19 @@ void RunLivery(benchmark::State& state, int cells) {
   state.counters["max_channel_diff"] = diff;
 }
 
-void BM_RasterizerLivery(benchmark::State& state) { RunLivery(state, 1); }
+void BM_RasterizerLivery(benchmark::State& state) { RunLivery(state, 1, false); }
 BENCHMARK(BM_RasterizerLivery)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_RasterizerLiveryTriangles(benchmark::State& state) { RunLivery(state, 7); }
+void BM_RasterizerLiveryTriangles(benchmark::State& state) { RunLivery(state, 7, false); }
 BENCHMARK(BM_RasterizerLiveryTriangles)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Artwork at 384 texels stretched over each layer with bilinear filtering (pixman: scale transform,
+// bilinear filter).
+void BM_RasterizerLiveryStretched(benchmark::State& state) { RunLivery(state, 1, true); }
+BENCHMARK(BM_RasterizerLiveryStretched)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_PixmanLivery(benchmark::State& state) {
-  Pixman& pm = SharedPixman();
+  Pixman& pm = SharedPixman(false);
   for (auto _ : state) {
     pm.Render();
     benchmark::DoNotOptimize(pm.destBits.data());

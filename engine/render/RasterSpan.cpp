@@ -7,6 +7,10 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpanOps.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovalon {
 
 namespace {
@@ -26,6 +30,33 @@ inline void Prefetch(const Pixel* p, int n) {
   for (int off = 0; off < n * 4; off += 64) __builtin_prefetch(c + off);
 }
 inline int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
+
+#if defined(__SSE2__)
+// Two bilinear samples at once, u and v already moved to the texel corner (all four texels inside): the same
+// arithmetic as LerpPacked, each row across first, then between the rows.
+inline void Bilinear2(const Pixel* pixels, int W, int64_t u0, int64_t v0, int64_t u1, int64_t v1, Pixel* out) {
+  const __m128i z = _mm_setzero_si128();
+  const Pixel* a = pixels + (v0 >> 16) * W + (u0 >> 16);
+  const Pixel* b = pixels + (v1 >> 16) * W + (u1 >> 16);
+  auto load2 = [](const Pixel* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+  __m128i top = _mm_unpacklo_epi64(load2(a), load2(b));          // a0 a1 b0 b1
+  __m128i bottom = _mm_unpacklo_epi64(load2(a + W), load2(b + W));
+  auto w = [](int64_t f) { return static_cast<short>((f >> 8) & 0xFF); };
+  short fxa = w(u0), fxb = w(u1), fya = w(v0), fyb = w(v1);
+  __m128i wa = _mm_set_epi16(fxa, fxa, fxa, fxa, 256 - fxa, 256 - fxa, 256 - fxa, 256 - fxa);
+  __m128i wb = _mm_set_epi16(fxb, fxb, fxb, fxb, 256 - fxb, 256 - fxb, 256 - fxb, 256 - fxb);
+  auto across = [&](__m128i row) {
+    __m128i pa = _mm_mullo_epi16(_mm_unpacklo_epi8(row, z), wa);  // left texel x (256 - fx), right x fx
+    __m128i pb = _mm_mullo_epi16(_mm_unpackhi_epi8(row, z), wb);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pa, pb), _mm_unpackhi_epi64(pa, pb)), 8);
+  };
+  __m128i t = across(top), btm = across(bottom);  // sample a in lanes 0-3, b in 4-7
+  __m128i wt = _mm_set_epi16(256 - fyb, 256 - fyb, 256 - fyb, 256 - fyb, 256 - fya, 256 - fya, 256 - fya, 256 - fya);
+  __m128i wbm = _mm_set_epi16(fyb, fyb, fyb, fyb, fya, fya, fya, fya);
+  __m128i r = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(btm, wbm)), 8);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(r, r));
+}
+#endif
 
 // Texels for n pixels starting at pixel centre (px, py). Returns either buf or, when the span reads a
 // texture row one texel per pixel, a pointer straight into the texture.
@@ -81,16 +112,32 @@ const Pixel* FetchTexels(const raster::Triangle& t, double px, double py, int n,
     }
     return buf;
   }
-  if (uMin >= 0x8000 && ((uMax - 0x8000) >> 16) + 1 < W && vMin >= 0x8000 && ((vMax - 0x8000) >> 16) + 1 < H) {
-    for (int i = 0; i < n; ++i, U += dU, V += dV) {
-      int64_t u = U - 0x8000, v = V - 0x8000;
+  // Bilinear: the four texels directly where all of them lie inside the texture, through the wrap or
+  // clamp rules only near the edges.
+  const uint64_t insideU = static_cast<uint64_t>(W - 1) << 16, insideV = static_cast<uint64_t>(H - 1) << 16;
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 2 <= n; i += 2, U += 2 * dU, V += 2 * dV) {
+    int64_t u0 = U - 0x8000, v0 = V - 0x8000, u1 = u0 + dU, v1 = v0 + dV;
+    if (static_cast<uint64_t>(u0) >= insideU || static_cast<uint64_t>(v0) >= insideV ||
+        static_cast<uint64_t>(u1) >= insideU || static_cast<uint64_t>(v1) >= insideV) {
+      buf[i] = sm.BilinearFixed(U, V);
+      buf[i + 1] = sm.BilinearFixed(U + dU, V + dV);
+      continue;
+    }
+    Bilinear2(sm.pixels, W, u0, v0, u1, v1, buf + i);
+  }
+#endif
+  for (; i < n; ++i, U += dU, V += dV) {
+    int64_t u = U - 0x8000, v = V - 0x8000;
+    if (static_cast<uint64_t>(u) < insideU && static_cast<uint64_t>(v) < insideV) {
       uint32_t fx = static_cast<uint32_t>((u >> 8) & 0xFF), fy = static_cast<uint32_t>((v >> 8) & 0xFF);
       const Pixel* r0 = sm.pixels + (v >> 16) * W + (u >> 16);
       const Pixel* r1 = r0 + W;
       buf[i] = LerpPacked(LerpPacked(r0[0], r0[1], fx), LerpPacked(r1[0], r1[1], fx), fy);
+    } else {
+      buf[i] = sm.BilinearFixed(U, V);
     }
-  } else {
-    for (int i = 0; i < n; ++i, U += dU, V += dV) buf[i] = sm.BilinearFixed(U, V);
   }
   return buf;
 }
