@@ -84,7 +84,6 @@ struct BodyProxy {
   bool registered = false;  // the component is enabled
   bool inWorld = false;
   bool shapeDirty = true;
-  bool dying = false;       // disabled or pending destroy: colliders do not attach
   uint64_t seenVersion = ~0ull;
 
   Vector3 preVelocity;      // velocities going into the current step

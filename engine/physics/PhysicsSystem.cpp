@@ -43,6 +43,7 @@ PhysicsSystem::PhysicsSystem() : m_matrix(std::make_unique<physics::LayerMatrix>
   m_bodies.reserve(64);
   m_scratch.reserve(64);
   m_contactScratch.reserve(64);
+  m_massScratch.reserve(16);
 }
 
 PhysicsSystem::~PhysicsSystem() = default;
@@ -64,7 +65,8 @@ void PhysicsSystem::ReleaseWorldIfEmpty() {
 Rigidbody* PhysicsSystem::FindBodyFor(const Collider& collider) const {
   for (const Transform* t = collider.transform(); t; t = t->parent()) {
     Rigidbody* body = t->gameObject()->GetComponent<Rigidbody>();
-    if (body && !body->proxy().dying && !body->isPendingDestroy()) return body;
+    // A body whose object is going inactive, or that is being destroyed, takes no colliders.
+    if (body && !body->isPendingDestroy() && body->gameObject()->activeInHierarchy()) return body;
   }
   return nullptr;
 }
@@ -162,7 +164,6 @@ void PhysicsSystem::RegisterBody(Rigidbody& body) {
   BodyProxy& bp = body.proxy();
   if (bp.registered) return;
   bp.registered = true;
-  bp.dying = false;
   EnsureWorld();
   m_bodies.push_back(&body);
   // Colliders already in the world below this body (a body added at run time) become part of it.
@@ -179,13 +180,11 @@ void PhysicsSystem::RegisterBody(Rigidbody& body) {
 
 void PhysicsSystem::UnregisterBody(Rigidbody& body) {
   BodyProxy& bp = body.proxy();
-  bp.dying = true;
   if (!bp.registered) return;
   bp.registered = false;
   if (bp.inWorld && m_world) m_world->RemoveBody(bp.body.get());
   bp.inWorld = false;
   bp.body->setCollisionShape(&bp.emptyShape);
-  bp.compound.reset();
   EraseValue(m_bodies, &body);
 
   // Its colliders (and the triggers riding on it) move to the next body up, become static, or leave
@@ -223,8 +222,8 @@ void PhysicsSystem::RebuildBody(Rigidbody& body) {
   rb.setCollisionShape(&bp.emptyShape);
 
   // Leaves and their frames in the body's frame.
-  std::vector<physics::MassElement> elements;  // rebuilds only: not a per-step path
-  elements.reserve(bp.colliders.size());
+  std::vector<physics::MassElement>& elements = m_massScratch;
+  elements.clear();
   uint32_t layers = 0;
   for (Collider* c : bp.colliders) {
     ColliderProxy& p = c->proxy();
@@ -246,14 +245,16 @@ void PhysicsSystem::RebuildBody(Rigidbody& body) {
   if (!body.m_customInertia) body.m_inertia = mass.unitInertia * body.m_mass;
   Vector3 com = body.m_centerOfMass;
 
-  // One collider whose frame is the body's frame needs no compound.
-  std::unique_ptr<btCompoundShape> old = std::move(bp.compound);
+  // One collider whose frame is the body's frame needs no compound. The compound is kept and refilled, so
+  // a pooled body coming back into use allocates nothing.
   btCollisionShape* shape = &bp.emptyShape;
+  if (bp.compound)
+    while (bp.compound->getNumChildShapes() > 0) bp.compound->removeChildShapeByIndex(bp.compound->getNumChildShapes() - 1);
   if (bp.colliders.size() == 1 && bp.colliders[0]->proxy().offsetRotation == Quaternion::identity() &&
       bp.colliders[0]->proxy().offsetPosition == com) {
     shape = bp.colliders[0]->proxy().shape.get();
   } else if (!bp.colliders.empty()) {
-    bp.compound = std::make_unique<btCompoundShape>(bp.colliders.size() > 8, static_cast<int>(bp.colliders.size()));
+    if (!bp.compound) bp.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(bp.colliders.size()));
     for (Collider* c : bp.colliders) {
       ColliderProxy& p = c->proxy();
       bp.compound->addChildShape(physics::ToBt(p.offsetPosition - com, p.offsetRotation), p.shape.get());
@@ -261,7 +262,6 @@ void PhysicsSystem::RebuildBody(Rigidbody& body) {
     shape = bp.compound.get();
   }
   rb.setCollisionShape(shape);
-  old.reset();
   if (!bp.colliders.empty()) {
     rb.setFriction(bp.colliders[0]->friction());
     rb.setRestitution(bp.colliders[0]->bounciness());

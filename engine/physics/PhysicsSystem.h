@@ -15,6 +15,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/MassProperties.h"
 #include "engine/physics/Physics.h"
 
 namespace ovalon {
@@ -109,6 +110,7 @@ class PhysicsSystem final : public EngineSystem {
   std::vector<Rigidbody*> m_bodies;
   std::vector<Collider*> m_scratch;
   std::vector<ContactPoint> m_contactScratch;
+  std::vector<physics::MassElement> m_massScratch;
   physics::ContactTracker m_tracker;
   int m_dispatchDepth = 0;
   bool m_bodiesDirty = false;

@@ -1,6 +1,7 @@
 // A steady run with physics allocates nothing per frame or per physics step: bodies resting on and driving
 // over a mesh ground, ground probes by ray cast, cars crossing a trigger (enter and exit every lap), a
-// kinematic mover, collision callbacks, and routines waiting for the physics step.
+// kinematic mover, pooled bodies and triggers going out of use and back, collision callbacks, and routines
+// waiting for the physics step.
 #include "PhysicsTestSupport.h"
 
 #include <cmath>
@@ -54,6 +55,25 @@ class Counter : public Behaviour {
   }
 };
 
+// Takes a pooled racer (a body made of child colliders) and a pooled coin (a static trigger) out of use
+// and back, as the spawner does during a run.
+class Pool : public Behaviour {
+ public:
+  GameObject* racer = nullptr;
+  GameObject* coin = nullptr;
+  int step = 0, toggles = 0;
+  void FixedUpdate() override {
+    if (++step % 25 != 0) return;
+    GameObject* go = (step / 25) % 2 ? racer : coin;
+    go->SetActive(!go->activeSelf());
+    if (go == racer && go->activeSelf()) {
+      go->transform()->SetPositionAndRotation({0, 1, 30}, Quaternion::identity());
+      go->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
+    }
+    ++toggles;
+  }
+};
+
 class Sweeper : public Behaviour {
  public:
   int step = 0;
@@ -82,6 +102,15 @@ TEST_F(PhysicsAllocations, SteadyStepsWithContactsCallbacksAndRayCastsAllocateNo
   sweeper->GetComponent<Rigidbody>()->SetKinematic(true);
   sweeper->AddComponent<Sweeper>();
   Box("pushed", {22, 0.5f, 0}, {1, 1, 1}, 1);
+  GameObject* racer = Make("racer", {0, 1, 30});
+  racer->AddComponent<Rigidbody>()->SetMass(3);
+  Make("shell", {0, 0, 0.5f}, racer)->AddComponent<BoxCollider>()->SetSize({1, 0.5f, 2});
+  Make("roof", {0, 0.4f, 0}, racer)->AddComponent<BoxCollider>()->SetSize({0.8f, 0.3f, 1});
+  GameObject* coin = Box("coin", {8, 1, 4}, {0.5f, 0.5f, 0.1f}, 0);
+  coin->GetComponent<Collider>()->SetTrigger(true);
+  auto* pool = Make("pool")->AddComponent<Pool>();
+  pool->racer = racer;
+  pool->coin = coin;
 
   Steps(300);  // warm-up: every pair, manifold and pool has been seen
   int triggersBefore = 0;
@@ -98,6 +127,7 @@ TEST_F(PhysicsAllocations, SteadyStepsWithContactsCallbacksAndRayCastsAllocateNo
   }
   for (Driver* d : drivers) grounded += d->grounded;
   EXPECT_GT(triggers, triggersBefore);  // the cars kept crossing the gate during the counted steps
+  EXPECT_GE(pool->toggles, 20);
   EXPECT_GE(waits, 21 * 600 - 21);
   EXPECT_GT(grounded, 21 * 2 * 500);
 }
