@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/physics/PhysicsSystem.h"
+
 namespace ovalon::test {
 namespace {
 
@@ -203,6 +205,30 @@ TEST_F(PhysicsTest, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
   EXPECT_LT(p.y, 3.0f);  // falling from there
   EXPECT_LT(Quaternion::Angle(car->transform()->rotation(), Quaternion::Euler(0, 45, 0)), 0.01f);
   EXPECT_NEAR(body->velocity().x, 1, 1e-4f);
+}
+
+TEST_F(PhysicsTest, UnloadingASceneTakesItsObjectsOutOfTheWorld) {
+  Scene* menu = scene();
+  Ground(0, 10, 2);
+  Scene* race = SceneManager::CreateScene("race");
+  GameObject* track = race->CreateGameObject("track");
+  track->transform()->SetPosition({100, 0, 0});
+  track->AddComponent<BoxCollider>()->SetSize({10, 1, 10});
+  GameObject* car = race->CreateGameObject("car");
+  car->transform()->SetPosition({100, 1, 0});
+  car->AddComponent<BoxCollider>();
+  car->AddComponent<Rigidbody>();
+  Steps(30);
+  EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
+
+  SceneManager::UnloadScene(menu);
+  Steps(30);
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10));
+  EXPECT_NEAR(car->transform()->position().y, 1, 0.01f);  // the race scene goes on
+
+  SceneManager::UnloadScene(race);
+  Steps(1);
+  EXPECT_FALSE(PhysicsSystem::Get().hasWorld());  // nothing left: the world is gone
 }
 
 // Twelve boxes tumbling onto the ground and each other, with spin and a kinematic sweeper.
