@@ -13,7 +13,11 @@ void CopyInto(std::vector<T>& dst, std::span<const T> src) {
 }
 }  // namespace
 
-void Mesh::SetVertices(std::span<const Vector3> v) { CopyInto(m_vertices, v); Changed(); }
+void Mesh::SetVertices(std::span<const Vector3> v) {
+  CopyInto(m_vertices, v);
+  RecalculateBounds();
+  Changed();
+}
 void Mesh::SetNormals(std::span<const Vector3> n) { CopyInto(m_normals, n); Changed(); }
 void Mesh::SetUVs(std::span<const Vector2> uv) { CopyInto(m_uv, uv); Changed(); }
 void Mesh::SetColors(std::span<const Color> c) { CopyInto(m_colors, c); Changed(); }

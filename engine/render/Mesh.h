@@ -20,7 +20,8 @@ class Mesh {
   const std::string& name() const { return m_name; }
   void SetName(std::string name) { m_name = std::move(name); }
 
-  // The setters copy into the mesh's own storage (no allocation once it is large enough).
+  // The setters copy into the mesh's own storage (no allocation once it is large enough). Setting the
+  // vertices (or triangles) recalculates the bounds.
   const std::vector<Vector3>& vertices() const { return m_vertices; }
   void SetVertices(std::span<const Vector3> v);
   const std::vector<Vector3>& normals() const { return m_normals; }

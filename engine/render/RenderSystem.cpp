@@ -117,7 +117,7 @@ const std::vector<Camera*>& RenderSystem::cameras() {
   return m_cameras;
 }
 
-void RenderSystem::CollectVisible(const Camera& camera, std::vector<DrawItem>& out) const {
+void RenderSystem::CollectVisible(const Camera& camera, std::vector<DrawItem>& out, bool paintersOrder) const {
   out.clear();
   Matrix4x4 view = camera.worldToCameraMatrix();
   Matrix4x4 viewProj = camera.projectionMatrix() * view;
@@ -145,10 +145,10 @@ void RenderSystem::CollectVisible(const Camera& camera, std::vector<DrawItem>& o
       out.push_back(item);
     }
   }
-  std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
+  std::sort(out.begin(), out.end(), [paintersOrder](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.distance != b.distance)
-      return a.queue <= RenderQueue::GeometryLast ? a.distance < b.distance : a.distance > b.distance;
+      return a.queue <= RenderQueue::GeometryLast && !paintersOrder ? a.distance < b.distance : a.distance > b.distance;
     if (a.order != b.order) return a.order < b.order;
     return a.submesh < b.submesh;
   });
@@ -168,7 +168,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     case CameraClearFlags::Depth: r.Clear(false, true, camera.backgroundColor); break;
     case CameraClearFlags::Nothing: break;
   }
-  CollectVisible(camera, m_items);
+  CollectVisible(camera, m_items, !target->hasDepthBuffer());
   for (const DrawItem& item : m_items)
     r.DrawMesh(*item.mesh, item.submesh, item.renderer->transform()->localToWorldMatrix(), *item.material);
   r.End();

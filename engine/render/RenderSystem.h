@@ -41,8 +41,9 @@ class RenderSystem final : public EngineSystem {
 
   // What `camera` draws, in order: render queue ascending; queues up to 2500 (opaque) front to back,
   // later queues (transparent) back to front; then registration order. Layers outside the culling mask,
-  // renderers without a mesh or material, and bounds wholly outside the view are left out.
-  void CollectVisible(const Camera& camera, std::vector<DrawItem>& out) const;
+  // renderers without a mesh or material, and bounds wholly outside the view are left out. With
+  // `paintersOrder` the opaque queues go back to front too (a target without a depth buffer).
+  void CollectVisible(const Camera& camera, std::vector<DrawItem>& out, bool paintersOrder = false) const;
   // Draws `camera` now (Camera::Render).
   void RenderCamera(Camera& camera);
   // The window's drawing of a camera without a target texture.

@@ -76,6 +76,34 @@ TEST_F(CameraTest, TheNearerOfTwoOverlappingQuadsShows) {
   }
 }
 
+TEST_F(CameraTest, WithoutADepthBufferOpaqueObjectsArePaintedBackToFront) {
+  RenderTexture target(8, 8);  // no depth buffer
+  Camera* cam = MakeCompositorCamera(target);
+  MakeRenderer("near", QuadMesh(-0.5f, -0.5f, 0.5f, 0.5f), MakeMaterial("Unlit/Color", Color::red()), {0, -200, 5});
+  MakeRenderer("far", QuadMesh(-0.5f, -0.5f, 0.5f, 0.5f), MakeMaterial("Unlit/Color", Color::blue()), {0, -200, 15});
+  cam->Render();
+  EXPECT_EQ(target.GetPixel32(4, 4), (Color32{255, 0, 0, 255}));
+}
+
+TEST_F(CameraTest, StandardIsLitByTheGlobalDirectionalLight) {
+  RenderTexture target(16, 8, 24);
+  Camera* cam = MakeCompositorCamera(target);
+  Shader::SetGlobalVector("_LightDirection", {0, 0, 1, 0});  // travelling along +z: onto faces seen by the camera
+  Shader::SetGlobalColor("_LightColor", {0.5f, 0.5f, 0.5f, 1});
+  Shader::SetGlobalColor("_AmbientColor", {0.2f, 0.2f, 0.2f, 1});
+  auto facing = QuadMesh(-0.5f, -0.5f, 0.0f, 0.5f);
+  facing->RecalculateNormals();
+  auto edgeOn = QuadMesh(0.0f, -0.5f, 0.5f, 0.5f);
+  std::vector<Vector3> sideways(4, Vector3::right());  // lit from the side: only the ambient light
+  edgeOn->SetNormals(sideways);
+  MakeRenderer("facing", facing, MakeMaterial("Standard", Color::white()), {0, -200, 5});
+  MakeRenderer("edge-on", edgeOn, MakeMaterial("Standard", Color::white()), {0, -200, 5});
+  cam->Render();
+  Shader::ClearGlobals();
+  EXPECT_NEAR(target.GetPixel32(6, 4).r, 179, 1);  // 0.2 + 0.5 (the view is 2 units wide)
+  EXPECT_NEAR(target.GetPixel32(10, 4).r, 51, 1);  // 0.2
+}
+
 TEST_F(CameraTest, RenderQueue2999DrawsBefore3000) {
   // Both transparent and in the same place; distance alone would draw the farther 3000 first.
   RenderTexture target(8, 8);
