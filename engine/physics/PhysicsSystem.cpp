@@ -98,8 +98,9 @@ void PhysicsSystem::Detach(Collider& collider) {
     BodyProxy& bp = p.body->proxy();
     EraseValue(bp.colliders, &collider);
     MarkBodyDirty(*p.body);
-    // The body's compound must stop naming this collider's shape before the shape can go away.
-    if (bp.inWorld) RebuildBody(*p.body);
+    // The body's compound must stop naming this collider's shape before the shape can go away. A body
+    // whose object is going inactive leaves the world itself before anything is freed.
+    if (bp.inWorld && p.body->gameObject()->activeInHierarchy()) RebuildBody(*p.body);
   } else if (p.state == ColliderState::Standalone) {
     RemoveStandalone(collider);
   }
@@ -197,8 +198,7 @@ void PhysicsSystem::UnregisterBody(Rigidbody& body) {
   for (size_t i = 0; i < m_scratch.size(); ++i) {
     Collider* c = m_scratch[i];
     ColliderProxy& p = c->proxy();
-    if (p.state == ColliderState::Attached) p.state = ColliderState::Off;  // already out with the body
-    if (p.state == ColliderState::Standalone) RemoveStandalone(*c);
+    if (p.state == ColliderState::Standalone) RemoveStandalone(*c);  // attached ones left with the body
     p.state = ColliderState::Off;
     p.body = nullptr;
     EraseValue(m_colliders, c);
