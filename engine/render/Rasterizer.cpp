@@ -114,7 +114,12 @@ bool Rasterizer::PrepareDraw(const Material& material, const Matrix4x4& model, c
 void Rasterizer::DrawMesh(const Mesh& mesh, int submesh, const Matrix4x4& model, const Material& material,
                           const Texture* mainTextureOverride) {
   const std::vector<int>& indices = mesh.GetTriangles(submesh);
-  if (indices.empty() || !PrepareDraw(material, model, mainTextureOverride)) return;
+  if (indices.empty()) return;
+  // Vertices replaced by fewer after the triangles were set: the mesh is not drawn until it is whole again.
+  const int vertexCount = mesh.vertexCount();
+  for (int i : indices)
+    if (i >= vertexCount) return;
+  if (!PrepareDraw(material, model, mainTextureOverride)) return;
 
   bool hasDepth = m_target->hasDepthBuffer();
   m_depthWrite = hasDepth && m_state.zWrite;

@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 
@@ -86,6 +87,15 @@ TEST(MeshTest, SettersBumpTheVersionAndBadIndicesAreRefused) {
     EXPECT_TRUE(log.Contains("outside"));
   }
   EXPECT_EQ(m.GetTriangles(), good);
+  // Fewer vertices under the same triangles: the mesh is skipped when drawn, not read past its end.
+  std::vector<Vector3> two = {{0, 0, 0}, {0, 2, 0}};
+  m.SetVertices(two);
+  RenderTexture rt(4, 4);
+  Rasterizer::Shared().Begin(rt, Matrix4x4::identity(), Matrix4x4::identity(), Vector3::zero());
+  Rasterizer::Shared().DrawMesh(m, 0, Matrix4x4::identity(), Material("Unlit/Color"));
+  Rasterizer::Shared().End();
+  EXPECT_EQ(rt.GetPixel32(1, 1).a, 0);
+  m.SetVertices(verts);
   EXPECT_TRUE(m.SetTriangles(good, 2));
   EXPECT_EQ(m.subMeshCount(), 3);
   EXPECT_EQ(m.triangles().size(), 6u);
