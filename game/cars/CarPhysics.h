@@ -46,7 +46,7 @@ class CarPhysics : public Behaviour {
   bool WreckIfSpeedLow = false;
   // Seconds without ground contact before the car is wrecked; negative: never.
   float WreckIfAirborne = -1.0f;
-  float WreckAirborneTimer = 0.0f;
+  double WreckAirborneTimer = 0.0;  // double: 25 steps of 0.02 s are not more than 0.5 s
   bool isWrecked = false;
   // The rule that last wrecked the car by itself (low speed or airborne); None when something else did.
   WreckCause wreckCause = WreckCause::None;

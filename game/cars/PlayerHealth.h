@@ -43,7 +43,7 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   // Scene actions fired on a wreck during a run.
   std::vector<std::function<void()>> onWreck;
   // How long the car has faced against the camera.
-  float backwardsTimer = 0.0f;
+  double backwardsTimer = 0.0;  // double: 500 steps of 0.02 s are not more than 10 s
   // Why the car was last wrecked.
   WreckCause lastWreckCause = WreckCause::None;
 

@@ -14,8 +14,12 @@ bool PlayerInput::IsOverUI(Vector2 screenPoint) {
 int PlayerInput::CountTouchesNotOverUI() {
   int counted = 0;
   const int n = Input::touchCount();
-  for (int i = 0; i < n; ++i)
-    if (!IsOverUI(Input::GetTouch(i).position)) ++counted;
+  for (int i = 0; i < n; ++i) {
+    const Touch touch = Input::GetTouch(i);
+    // A finger lifted in this frame no longer holds the car in the turn.
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
+    if (!IsOverUI(touch.position)) ++counted;
+  }
   return counted;
 }
 
