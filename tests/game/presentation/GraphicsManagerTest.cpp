@@ -19,6 +19,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "game/core/GameplayManager.h"
+#include "game/presentation/CustomBloom.h"
 
 namespace ovalon::test {
 namespace {
@@ -300,7 +301,12 @@ TEST_F(GraphicsManagerTest, SingleSystemBurstsEmitTheirKeptCountAroundThePoint) 
   }
 }
 
-TEST_F(GraphicsManagerTest, InitializeSetsTheGlobalBlurRadii) {
+TEST_F(GraphicsManagerTest, InitializeSetsTheGlobalBlurRadiiAndFindsEveryBloom) {
+  EXPECT_TRUE(gm->customBlooms.empty());
+  scene()->CreateGameObject("Main Camera")->AddComponent<CustomBloom>();
+  GameObject* garage = scene()->CreateGameObject("Garage Camera");
+  garage->AddComponent<CustomBloom>();
+  garage->SetActive(false);
   gm->BloomBlur = 0.02f;
   gm->ShadowBlur = 0.004f;
   gm->Initialize();
@@ -309,6 +315,7 @@ TEST_F(GraphicsManagerTest, InitializeSetsTheGlobalBlurRadii) {
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_BlurHalf"), 0.01f);
   EXPECT_NEAR(Shader::GetGlobalFloat("_BlurDiagonal"), 0.0141421f, 1e-6f);
   EXPECT_NEAR(Shader::GetGlobalFloat("_BlurDiagonalHalf"), 0.00707107f, 1e-6f);
+  EXPECT_EQ(gm->customBlooms.size(), 2u);
   EXPECT_EQ(gm->PooledCount(Group::Fire), 10);  // a second initialisation makes no second pool
 }
 
