@@ -1,26 +1,380 @@
 #include "game/core/GameplayManager.h"
 
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/cars/CarPhysics.h"
+#include "game/cars/PlayerController.h"
+#include "game/cars/PlayerHealth.h"
+#include "game/cars/RacerController.h"
+#include "game/core/TrackManager.h"
+#include "game/customization/CarBody.h"
+#include "game/data/GameData.h"
+#include "game/data/NumberFormat.h"
+#include "game/data/Statistics.h"
+#include "game/presentation/ActionCamera.h"
+#include "game/presentation/GraphicsManager.h"
+#include "game/sim/RunEvents.h"
+
 namespace ovalon {
 
-bool GameplayManager::isRunStarted() { return false; }
-bool GameplayManager::playerActive() { return false; }
+namespace {
+
+GameObject* PlayerCar() {
+  return PlayerController::instance ? PlayerController::instance->gameObject() : nullptr;
+}
+
+void SetPlayerControllerEnabled(bool enabled) {
+  if (PlayerController::instance) PlayerController::instance->SetEnabled(enabled);
+}
+
+void InitializePlayerController() {
+  if (PlayerController::instance) PlayerController::instance->Initialize();
+}
+
+float PlayerMinSpeed() { return PlayerController::instance ? PlayerController::instance->minSpeed() : 0.0f; }
+
+// Invincible or not, never metal.
+void SetPlayerProtection(bool invincible) {
+  if (PlayerHealth* health = PlayerHealth::instance) {
+    health->invincible = invincible;
+    health->SetMetal(false);
+  }
+}
+
+void RestorePlayerHealth() {
+  if (PlayerHealth::instance) PlayerHealth::instance->RestoreHealth();
+}
+
+// The run's score as the high score sees it. The score of a run is kept by the score manager, which does not
+// exist yet; until then a run scores nothing.
+int RunScore() { return 0; }
+
+}  // namespace
+
+// ---- Accessors ----
+
+bool GameplayManager::isRunStarted() {
+  if (!isPlaying() || !instance) return false;
+  return instance->RunUI ? instance->RunUI->activeSelf() : instance->m_runUIShown;
+}
+
+bool GameplayManager::playerActive() {
+  GameObject* car = PlayerCar();
+  return car && car->activeSelf();
+}
+
 float GameplayManager::PlayerStartTheta() const {
   if (isDirtTrack()) return DirtTrackStartTheta;
   if (isRightTurn()) return RightTurnStartTheta;
   return LeftTurnStartTheta;
 }
-void GameplayManager::Initialize() {}
-void GameplayManager::StartMenuAnimations() {}
-void GameplayManager::SetGameMode(GameMode mode) { CurrentMode = mode; }
-void GameplayManager::EnterPitLane() {}
-void GameplayManager::TrackDriveMode() {}
-void GameplayManager::EnterCustomizationBooth() {}
-void GameplayManager::StartNewRun() {}
-void GameplayManager::StopRun() {}
-void GameplayManager::ForceStopRun() { CurrentState = GameState::Ended; }
-void GameplayManager::ResumeRun() {}
-void GameplayManager::ResetEffects() {}
-std::string_view GameplayManager::StateName(GameState) { return "Unknown"; }
-std::string_view GameplayManager::ModeName(GameMode) { return "Unknown"; }
+
+std::string_view GameplayManager::StateName(GameState state) { return RunEvents::StateName(static_cast<int>(state)); }
+std::string_view GameplayManager::ModeName(GameMode mode) { return RunEvents::ModeName(static_cast<int>(mode)); }
+
+// ---- Helpers ----
+
+void GameplayManager::SetState(GameState state) {
+  GameState from = CurrentState;
+  CurrentState = state;
+  if (from != state) RunEvents::State(static_cast<int>(from), static_cast<int>(state));
+}
+
+void GameplayManager::EnsurePlayerCar() {
+  GameObject* car = PlayerCar();
+  if (!car) return;
+  if (!m_playerCarAI) {
+    m_playerCarAI = car->GetComponent<RacerController>();
+    if (!m_playerCarAI) {
+      m_playerCarAI = car->AddComponent<RacerController>();
+      m_playerCarAI->SetEnabled(false);
+    }
+  }
+  if (!m_carPhysics) m_carPhysics = car->GetComponent<CarPhysics>();
+}
+
+void GameplayManager::StopFlowRoutines() {
+  bool counting = Routines::IsRunning(m_startRoutine) || Routines::IsRunning(m_resumeRoutine);
+  StopRoutine(m_startRoutine);
+  StopRoutine(m_resumeRoutine);
+  m_startRoutine = {};
+  m_resumeRoutine = {};
+  // A countdown cut short leaves no label behind and no frozen clock.
+  if (counting) {
+    HideCountdown();
+    if (Time::timeScale() == 0.0f) Time::SetTimeScale(1.0f);
+    AudioListener::pause = false;
+  }
+}
+
+void GameplayManager::ShowCountdown(std::string_view text) {
+  m_countdownText.assign(text);
+  if (RunCountdown) RunCountdown->Show(text);
+  RunEvents::Countdown(text);
+}
+
+void GameplayManager::HideCountdown() {
+  m_countdownText.clear();
+  if (RunCountdown) RunCountdown->Hide();
+}
+
+void GameplayManager::ActivateOnlyCamera(GameObject* camera) {
+  // Off first, so that exactly one rig is active at every moment a camera looks.
+  for (GameObject* rig : {m_gameplayCamera, m_carChooserCamera, m_menuCamera, m_customizationCamera})
+    if (rig && rig != camera) rig->SetActive(false);
+  if (camera) camera->SetActive(true);
+}
+
+void GameplayManager::SetRunUIActive(bool active) {
+  m_runUIShown = active;
+  if (RunUI) RunUI->SetActive(active);
+}
+
+void GameplayManager::SetTargetSpeed(float speed) {
+  if (m_carPhysics) m_carPhysics->speed = speed;
+}
+
+void GameplayManager::SetWrecked(bool wrecked) {
+  if (m_carPhysics) m_carPhysics->isWrecked = wrecked;
+}
+
+void GameplayManager::ParkPlayerCar(Vector3 position, Quaternion rotation) {
+  GameObject* car = PlayerCar();
+  if (!car) return;
+  car->transform()->SetPositionAndRotation(position, rotation);
+  if (Rigidbody* body = car->GetComponent<Rigidbody>()) {
+    body->SetPosition(position);
+    body->SetRotation(rotation);
+    body->SetVelocity(Vector3::zero());
+    body->SetAngularVelocity(Vector3::zero());
+  }
+}
+
+void GameplayManager::PlaceOnStartLane(float theta) {
+  TrackManager* track = TrackManager::instance;
+  if (!m_playerCarAI || !track) return;
+  m_playerCarAI->reversed = isRightTurn();
+  m_playerCarAI->SetTheta(theta, track->avgXRadius, track->avgZRadius, true);
+}
+
+// ---- Operations ----
+
+void GameplayManager::Initialize() {
+  // The save store's per-mode operations (the current high score) follow the selected mode.
+  GameData::SetGameModeProvider([] { return static_cast<int>(CurrentMode); });
+  CurrentMode = GameMode::Ovalon;
+  SetState(GameState::MainMenu);
+  StartMenuAnimations();
+}
+
+void GameplayManager::OnDestroy() {
+  if (instance == this) GameData::SetGameModeProvider({});
+}
+
+void GameplayManager::ResetEffects() {
+  EnsurePlayerCar();
+  if (GraphicsManager::instance) GraphicsManager::instance->ClearAllParticles();
+  if (m_carPhysics) m_carPhysics->StopAllEffects();
+}
+
+void GameplayManager::StartMenuAnimations() {
+  StopFlowRoutines();
+  SetState(GameState::MainMenu);
+  ResetEffects();
+  SetTargetSpeed(PlayerMinSpeed());
+  if (GameObject* car = PlayerCar()) car->SetActive(false);
+  SetWrecked(false);
+  ActivateOnlyCamera(m_menuCamera);
+}
+
+void GameplayManager::SetGameMode(GameMode mode) {
+  CurrentMode = mode;
+  if (dirtTrack) dirtTrack->SetActive(isDirtTrack());
+  if (StandardTrack) StandardTrack->SetActive(!isDirtTrack());
+  StartMenuAnimations();
+}
+
+void GameplayManager::EnterPitLane() {
+  StopFlowRoutines();
+  SetState(GameState::PitLane);
+  ResetEffects();
+  SetTargetSpeed(0.0f);
+  if (m_playerCarAI) m_playerCarAI->SetEnabled(false);
+  SetPlayerControllerEnabled(false);
+  SetPlayerProtection(true);
+  if (GameObject* car = PlayerCar()) car->SetActive(true);
+  InitializePlayerController();
+  if (TrackManager::instance) {
+    if (Transform* stall = TrackManager::instance->GetRandomPitStall()) {
+      Vector3 offset = m_carPhysics && m_carPhysics->m_carBody ? m_carPhysics->m_carBody->pitOffset : Vector3::zero();
+      ParkPlayerCar(stall->TransformPoint(offset), stall->rotation());
+    }
+  }
+  ActivateOnlyCamera(m_carChooserCamera);
+  // A parked car does not accelerate.
+  SetWrecked(true);
+}
+
+void GameplayManager::EnterCustomizationBooth() {
+  StopFlowRoutines();
+  SetState(GameState::PitLane);
+  EnsurePlayerCar();
+  SetTargetSpeed(0.0f);
+  if (m_playerCarAI) m_playerCarAI->SetEnabled(false);
+  SetPlayerControllerEnabled(false);
+  SetPlayerProtection(true);
+  if (GameObject* car = PlayerCar()) car->SetActive(true);
+  InitializePlayerController();
+  if (TrackManager::instance && TrackManager::instance->customizationBooth) {
+    Transform* booth = TrackManager::instance->customizationBooth;
+    ParkPlayerCar(booth->position(), booth->rotation());
+  }
+  ActivateOnlyCamera(m_customizationCamera);
+  SetWrecked(true);
+}
+
+void GameplayManager::TrackDriveMode() {
+  StopFlowRoutines();
+  SetState(GameState::PitLane);
+  ResetEffects();
+  SetTargetSpeed(PlayerMinSpeed());
+  SetWrecked(false);
+  if (m_playerCarAI) m_playerCarAI->SetEnabled(true);
+  SetPlayerControllerEnabled(false);
+  SetPlayerProtection(true);
+  if (GameObject* car = PlayerCar()) car->SetActive(true);
+  InitializePlayerController();
+  PlaceOnStartLane(PlayerStartTheta());
+  ActivateOnlyCamera(m_carChooserCamera);
+}
+
+void GameplayManager::StartNewRun() {
+  StopFlowRoutines();
+  m_startRoutine = StartRoutine(RunStart());
+}
+
+Routine GameplayManager::RunStart() {
+  // 1. A clean slate.
+  EnsurePlayerCar();
+  ResetEffects();
+  // 2.
+  SetState(GameState::Playing);
+  // 3. The player's controller waits for "Go!".
+  SetPlayerControllerEnabled(false);
+  if (GameObject* car = PlayerCar()) car->SetActive(true);
+  InitializePlayerController();
+  // 4. Full health, protected through the countdown.
+  RestorePlayerHealth();
+  SetPlayerProtection(true);
+  // 6.
+  SetTargetSpeed(PlayerMinSpeed());
+  SetWrecked(false);
+  // 9.
+  ActivateOnlyCamera(m_gameplayCamera);
+  // 10. The AI holds the car on the middle lane during the countdown.
+  EnsurePlayerCar();
+  if (m_playerCarAI) m_playerCarAI->SetEnabled(true);
+  PlaceOnStartLane(PlayerStartTheta());
+  // 11.
+  SetRunUIActive(false);
+  if (m_actionCamera) m_actionCamera->AlignView();
+  HideCountdown();
+  // 12.
+  co_await WaitForSeconds(1.0f);
+  ShowCountdown("3");
+  co_await WaitForSeconds(1.0f);
+  ShowCountdown("2");
+  co_await WaitForSeconds(1.0f);
+  ShowCountdown("1");
+  co_await WaitForSeconds(1.0f);
+  // 13. The player takes over.
+  ShowCountdown("Go!");
+  SetRunUIActive(true);
+  SetPlayerProtection(false);
+  SetPlayerControllerEnabled(true);
+  if (m_playerCarAI) m_playerCarAI->SetEnabled(false);
+  m_startRoutine = {};
+}
+
+void GameplayManager::StopRun() {
+  if (!isPlaying()) return;
+  Log::Info("Cash before: $" + NumberFormat::N(static_cast<int64_t>(GameData::GetCash())));
+  int cashBefore = GameData::GetCash();
+  // Coins and the sponsor's earnings come from the score manager and the sponsor deal; without them a run
+  // earns nothing.
+  sponsorEarnings = 0;
+  coinEarnings = 0;
+  GameData::AddCash(coinEarnings);
+  GameData::AddCash(sponsorEarnings);
+  Statistics::MoneyEarnedFromSponsors += sponsorEarnings;
+  RunEvents::Payout(coinEarnings, sponsorEarnings, cashBefore, GameData::GetCash());
+
+  Log::Info("Cash after: $" + NumberFormat::N(static_cast<int64_t>(GameData::GetCash())));
+  int highScoreBefore = GameData::GetCurrentHighScore();
+  Log::Info("High score before: " + std::to_string(highScoreBefore));
+  int score = RunScore();
+  GameData::SubmitCurrentScore(score);
+  Log::Info("High score after: " + std::to_string(GameData::GetCurrentHighScore()));
+  if (highScore) highScore->SetActive(highScoreBefore < score);
+
+  Statistics::RacesComplete += 1;
+  GameData::Save();
+  ForceStopRun();
+}
+
+void GameplayManager::ForceStopRun() { SetState(GameState::Ended); }
+
+void GameplayManager::ResumeRun() {
+  GameData::RemoveCash(coinEarnings);
+  GameData::RemoveCash(sponsorEarnings);
+  Statistics::MoneyEarnedFromSponsors -= sponsorEarnings;
+  Statistics::RacesComplete -= 1;
+  RunEvents::Resume();
+  StopFlowRoutines();
+  m_resumeRoutine = StartRoutine(RunResume());
+}
+
+Routine GameplayManager::RunResume() {
+  // 1.
+  ResetEffects();
+  RestorePlayerHealth();
+  SetPlayerProtection(true);
+  // 2. The game stands still while the countdown runs in real time.
+  Time::SetTimeScale(0.0f);
+  AudioListener::pause = true;
+  // 3. Back on the middle lane where the car was; the AI driver stays off.
+  if (TrackManager::instance && m_playerCarAI) {
+    TrackManager* track = TrackManager::instance;
+    m_playerCarAI->reversed = isRightTurn();
+    m_playerCarAI->SetTheta(track->GetPlayerTheta(), track->avgXRadius, track->avgZRadius, true);
+  }
+  // 4.
+  SetRunUIActive(false);
+  if (m_actionCamera) m_actionCamera->AlignView();
+  HideCountdown();
+  // 5.
+  co_await WaitForSecondsRealtime(1.0f);
+  ShowCountdown("3");
+  co_await WaitForSecondsRealtime(1.0f);
+  ShowCountdown("2");
+  co_await WaitForSecondsRealtime(1.0f);
+  ShowCountdown("1");
+  co_await WaitForSecondsRealtime(1.0f);
+  // 6.
+  ShowCountdown("Go!");
+  SetPlayerProtection(false);
+  SetPlayerControllerEnabled(true);
+  SetRunUIActive(true);
+  SetState(GameState::Playing);
+  Time::SetTimeScale(1.0f);
+  AudioListener::pause = false;
+  m_resumeRoutine = {};
+}
 
 }  // namespace ovalon

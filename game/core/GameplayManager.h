@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "engine/core/Routine.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
 #include "game/core/Singleton.h"
 
 namespace ovalon {
@@ -95,6 +97,8 @@ class GameplayManager : public Singleton<GameplayManager> {
   // Clears the run's effects: pooled particles and the car's own effects.
   void ResetEffects();
 
+  void OnDestroy() override;
+
   // The state's and mode's names as the logs show them.
   static std::string_view StateName(GameState state);
   static std::string_view ModeName(GameMode mode);
@@ -109,12 +113,20 @@ class GameplayManager : public Singleton<GameplayManager> {
   void HideCountdown();
   void ActivateOnlyCamera(GameObject* camera);
   void SetRunUIActive(bool active);
+  // The player car's target speed and wrecked flag (the flag keeps a parked car from accelerating).
+  void SetTargetSpeed(float speed);
+  void SetWrecked(bool wrecked);
+  // Stands the player's car still at a pose.
+  void ParkPlayerCar(Vector3 position, Quaternion rotation);
+  // Hands the car to its AI driver on the middle lane at an angle, at full speed, in the mode's direction.
+  void PlaceOnStartLane(float theta);
   Routine RunStart();
   Routine RunResume();
 
   RoutineHandle m_startRoutine;
   RoutineHandle m_resumeRoutine;
   std::string m_countdownText;
+  bool m_runUIShown = false;
 };
 
 }  // namespace ovalon

@@ -1,6 +1,7 @@
 #pragma once
 // The angle gauge of the help screen: fills, rotating images and labels that show where the player is
-// round the oval. While the player's car is away the gauge spins on its own.
+// round the oval. While the player's car is away the gauge spins on its own. The gauge keeps the fill
+// amounts and label texts; the help screen's images and texts show them.
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ class OvalVisualizer : public Behaviour {
   void Update() override;
 
  private:
+  // Every label: its initial text and the degrees with "°" (rebuilt only when the number changes).
+  void SetLabels(int degrees);
   float m_idleTurn = 0.0f;
+  int m_shownDegrees = -1;
 };
 
 }  // namespace ovalon
