@@ -303,6 +303,10 @@ TEST_F(Clock, PTogglesTheTimeScaleAndUnscaledTimeKeepsRunning) {
   input.pressed.push_back(Key::P);
   Frames(1);
   EXPECT_EQ(Time::timeScale(), 1.0f);
+
+  // Half a physics step past the physics clock.
+  Engine::RunFrames(1, 0.03);
+  EXPECT_NEAR(EnhancedTime::interpolationFactor(), 0.5f, 1e-3f);
 }
 
 }  // namespace
