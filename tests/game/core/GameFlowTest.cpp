@@ -72,6 +72,18 @@ TEST_F(StartUp, EveryManagerIsRegisteredBeforeAnyInitialisesWithPoolsFirstAndThe
   EXPECT_EQ(startup->managers().back(), flow);
 }
 
+TEST_F(StartUp, TheStoreIsWrittenWhenTheAppGoesAwayComesBackAndQuits) {
+  for (int event = 0; event < 3; ++event) {
+    GameData::SetInt("probe", event);
+    ASSERT_TRUE(GameData::isDirty());
+    if (event == 2) Engine::SendApplicationQuit();
+    else Engine::SendApplicationPause(event == 0);
+    EXPECT_FALSE(GameData::isDirty()) << event;
+  }
+  Restart();
+  EXPECT_EQ(GameData::GetInt("probe"), 2);
+}
+
 using RunFlow = GameFlowScene;
 
 TEST_F(RunFlow, CountdownShowsEachTextASecondApartWhileTheAIHoldsTheCarThenHandsOver) {
