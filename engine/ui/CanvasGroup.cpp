@@ -1,0 +1,29 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/core/GameObject.h"
+
+namespace ovalon {
+
+void GroupState::Apply(const GameObject& go) {
+  for (int i = 0; i < go.componentCount(); ++i) {
+    auto* g = dynamic_cast<const CanvasGroup*>(go.GetComponentAt(i));
+    if (!g || !g->isActiveAndEnabled()) continue;
+    if (g->ignoreParentGroups) *this = GroupState{};
+    alpha *= g->alpha;
+    interactable = interactable && g->interactable;
+    blocksRaycasts = blocksRaycasts && g->blocksRaycasts;
+  }
+}
+
+GroupState GroupState::At(const GameObject& go) {
+  // Walk up to the first group that ignores its parents (or the root), then fold downwards.
+  constexpr int kMaxDepth = 128;
+  const GameObject* chain[kMaxDepth];
+  int n = 0;
+  for (const Transform* t = go.transform(); t && n < kMaxDepth; t = t->parent()) chain[n++] = t->gameObject();
+  GroupState s;
+  for (int i = n - 1; i >= 0; --i) s.Apply(*chain[i]);
+  return s;
+}
+
+}  // namespace ovalon

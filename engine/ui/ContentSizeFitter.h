@@ -1,0 +1,23 @@
+#pragma once
+// Sizes its own object to what its contents ask for (the layout group or text on the same object):
+// per axis Unconstrained (leave it), MinSize or PreferredSize. It works while enabled; switch it off to
+// freeze the size.
+#include "engine/core/Behaviour.h"
+#include "engine/ui/LayoutElement.h"
+
+namespace ovalon {
+
+class ContentSizeFitter : public Behaviour, public ILayoutSelfController {
+ public:
+  enum class FitMode { Unconstrained, MinSize, PreferredSize };
+  FitMode horizontalFit = FitMode::Unconstrained;
+  FitMode verticalFit = FitMode::Unconstrained;
+
+  void SetLayoutHorizontal() override { Fit(0); }
+  void SetLayoutVertical() override { Fit(1); }
+
+ private:
+  void Fit(int axis);
+};
+
+}  // namespace ovalon

@@ -1,0 +1,45 @@
+#include "engine/ui/GraphicRaycaster.h"
+
+#include <algorithm>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UIWalk.h"
+
+namespace ovalon {
+
+Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+
+void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& out) {
+  if (!isActiveAndEnabled()) return;
+  Canvas* c = canvas();
+  if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) return;
+  const size_t first = out.size();
+  int depth = 0;
+  auto visit = [&](GameObject& go, const detail::UIWalkState& s) {
+    for (int i = 0; i < go.componentCount(); ++i) {
+      auto* g = dynamic_cast<Graphic*>(go.GetComponentAt(i));
+      if (!g || !g->isActiveAndEnabled()) continue;
+      int d = depth++;
+      if (!g->raycastTarget || !s.group.blocksRaycasts || !detail::ClipContains(s, screenPoint)) continue;
+      if (!g->Raycast(screenPoint)) continue;
+      RaycastResult r;
+      r.gameObject = &go;
+      r.graphic = g;
+      r.module = this;
+      r.sortingOrder = c->sortingOrder;
+      r.depth = d;
+      r.canvasIndex = c->m_enableOrder;
+      r.screenPosition = screenPoint;
+      out.push_back(r);
+    }
+  };
+  detail::WalkUI(*c->gameObject(), {}, visit);
+  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+}
+
+void GraphicRaycaster::OnEnableInternal() { UISystem::instance().Add(this); }
+void GraphicRaycaster::OnDisableInternal() { UISystem::instance().Remove(this); }
+
+}  // namespace ovalon

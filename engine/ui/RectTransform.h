@@ -1,0 +1,99 @@
+#pragma once
+// The rectangle of a UI object, laid out against the rectangle of its parent. It sits on the object next to
+// its Transform and drives the Transform's local x and y (z, rotation and scale stay the game's), so world
+// positions of UI objects are screen pixels for a screen-space canvas (origin bottom-left, y up).
+//
+// Anchors are fractions of the parent's rectangle: anchorMin and anchorMax equal pin a point (a corner, the
+// centre), apart they stretch with the parent. The pivot is the point of the rectangle, as fractions of its
+// own size, that anchoredPosition places relative to the anchor reference point; rotation and scale turn
+// around it. sizeDelta is the size beyond the anchors' span (the whole size when the anchors meet).
+// offsetMin / offsetMax are the lower-left / upper-right corners relative to the corresponding anchors.
+//
+// The setters apply at once; world queries (GetWorldCorners, ScreenPointToLocal) first bring the chain of
+// parent rectangles up to date, so they are right straight after a change or a screen resize.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Geometry.h"
+#include "engine/math/Vector.h"
+
+namespace ovalon {
+
+class Canvas;
+class GameObject;
+class Scene;
+
+class RectTransform : public Component {
+ public:
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+  enum class Edge { Left, Right, Top, Bottom };
+
+  Vector2 anchorMin() const { return m_anchorMin; }
+  Vector2 anchorMax() const { return m_anchorMax; }
+  Vector2 pivot() const { return m_pivot; }
+  Vector2 anchoredPosition() const { return m_anchoredPosition; }
+  Vector2 sizeDelta() const { return m_sizeDelta; }
+  Vector2 offsetMin() const;
+  Vector2 offsetMax() const;
+  void SetAnchorMin(Vector2 v);
+  void SetAnchorMax(Vector2 v);
+  void SetAnchors(Vector2 min, Vector2 max);
+  void SetPivot(Vector2 v);
+  void SetAnchoredPosition(Vector2 v);
+  void SetSizeDelta(Vector2 v);
+  // Moves the lower-left / upper-right corner, keeping the other one.
+  void SetOffsetMin(Vector2 v);
+  void SetOffsetMax(Vector2 v);
+  // Stretches to the parent with the given insets (all four anchors at the parent's corners).
+  void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
+
+  // The rectangle in the object's local space (the pivot at the origin).
+  Rect rect() const;
+  // Makes the size along `axis` `size` with the anchors as they are.
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  // Anchors the rectangle to one edge of the parent, `inset` from it, `size` long across that edge's axis.
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+  // Corners in world space (screen pixels for a screen-space canvas): bottom-left, top-left, top-right,
+  // bottom-right.
+  void GetWorldCorners(Vector3 corners[4]) const;
+  void GetLocalCorners(Vector3 corners[4]) const;
+  // The axis-aligned screen rectangle around the world corners.
+  Rect worldRect() const;
+  // Whether a screen point falls inside the (possibly rotated or scaled) rectangle.
+  bool ContainsScreenPoint(Vector2 screenPoint) const;
+  // A screen point in the rectangle's local space (the pivot at the origin).
+  Vector2 ScreenPointToLocal(Vector2 screenPoint) const;
+
+  // The RectTransform of the parent object, or null.
+  RectTransform* parentRect() const;
+  // Writes the layout into the Transform's local position (the UI update does this every frame; queries do it
+  // for the chain above them).
+  void ApplyLayout();
+  // Applies the layout of every RectTransform from the top of the chain down to this one.
+  void RefreshChain() const;
+
+  void OnTransformParentChanged() override;
+
+ private:
+  friend class Canvas;
+  Vector2 ParentSize() const;
+  void Changed();
+
+  Vector2 m_anchorMin{0.5f, 0.5f};
+  Vector2 m_anchorMax{0.5f, 0.5f};
+  Vector2 m_pivot{0.5f, 0.5f};
+  Vector2 m_anchoredPosition;
+  Vector2 m_sizeDelta{100, 100};
+  Canvas* m_rootCanvas = nullptr;  // set by a canvas on this object while it is enabled
+  mutable Transform* m_cachedParent = nullptr;
+  mutable ObjectRef<RectTransform> m_cachedParentRect;
+};
+
+// A new active object with a RectTransform, under `parent` (or a root of the active scene).
+GameObject* CreateUIObject(std::string name, Transform* parent = nullptr);
+GameObject* CreateUIObject(std::string name, Component* parent);
+GameObject* CreateUIObject(std::string name, GameObject* parent);
+
+}  // namespace ovalon

@@ -1,0 +1,55 @@
+#pragma once
+// The walk over a canvas's objects shared by the UI update and the raycaster: scene order, active objects
+// only, each RectTransform's layout applied on the way down, canvas groups and rectangle masks folded in.
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Geometry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+
+namespace ovalon::detail {
+
+struct UIWalkState {
+  GroupState group;
+  bool clip = false;
+  Rect clipRect;  // screen pixels, when clip is set
+};
+
+inline Rect IntersectRects(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+inline bool ClipContains(const UIWalkState& s, Vector2 p) {
+  if (!s.clip) return true;
+  const Rect& r = s.clipRect;
+  return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+}
+
+// visit(GameObject&, const UIWalkState&) sees the state including the object's own groups and mask.
+template <class F>
+void WalkUI(GameObject& go, UIWalkState state, F& visit) {
+  if (!go.activeInHierarchy()) return;
+  RectTransform* rt = nullptr;
+  bool mask = false;
+  for (int i = 0; i < go.componentCount(); ++i) {
+    Component* c = go.GetComponentAt(i);
+    if (!rt) rt = dynamic_cast<RectTransform*>(c);
+    if (auto* m = dynamic_cast<RectMask2D*>(c); m && m->isActiveAndEnabled()) mask = true;
+  }
+  if (rt) rt->ApplyLayout();
+  state.group.Apply(go);
+  if (mask && rt) {
+    Rect r = rt->worldRect();
+    state.clipRect = state.clip ? IntersectRects(state.clipRect, r) : r;
+    state.clip = true;
+  }
+  visit(go, state);
+  const auto& children = go.transform()->children();
+  for (size_t i = 0; i < children.size(); ++i) WalkUI(*children[i]->gameObject(), state, visit);
+}
+
+}  // namespace ovalon::detail
