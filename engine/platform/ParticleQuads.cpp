@@ -1,0 +1,68 @@
+#include "engine/platform/ParticleQuads.h"
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace ovalon {
+
+int ParticleQuads::Build(const ParticleSystem& system, const Camera& camera, Mesh& mesh) {
+  mesh.MarkDynamic();
+  const Transform* view = camera.transform();
+  const Vector3 eye = view->position();
+  const Vector3 forward = view->forward();
+  const Vector3 right = view->right();
+  const Vector3 up = view->up();
+
+  std::span<const Particle> particles = system.particles();
+  m_order.clear();
+  for (size_t i = 0; i < particles.size(); ++i) {
+    float depth = Vector3::Dot(system.WorldPosition(particles[i]) - eye, forward);
+    m_order.emplace_back(depth, static_cast<int>(i));
+  }
+  std::sort(m_order.begin(), m_order.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+
+  m_vertices.clear();
+  m_uv.clear();
+  m_colors.clear();
+  m_indices.clear();
+  for (const auto& [depth, index] : m_order) {
+    const Particle& p = particles[static_cast<size_t>(index)];
+    Vector3 c = system.WorldPosition(p);
+    float half = system.CurrentSize(p) * 0.5f;
+    Color col = system.CurrentColor(p);
+    Vector3 r = right * half, u = up * half;
+    int base = static_cast<int>(m_vertices.size());
+    // Bottom-left, top-left, top-right, bottom-right: clockwise on screen.
+    m_vertices.push_back(c - r - u);
+    m_vertices.push_back(c - r + u);
+    m_vertices.push_back(c + r + u);
+    m_vertices.push_back(c + r - u);
+    m_uv.push_back({0, 0});
+    m_uv.push_back({0, 1});
+    m_uv.push_back({1, 1});
+    m_uv.push_back({1, 0});
+    for (int k = 0; k < 4; ++k) m_colors.push_back(col);
+    for (int k : {0, 1, 2, 2, 3, 0}) m_indices.push_back(base + k);
+  }
+  // Shrinking first keeps the index check against the new vertex count valid in both directions.
+  mesh.SetTriangles({}, 0, false);
+  mesh.SetVertices(m_vertices);
+  mesh.SetUVs(m_uv);
+  mesh.SetColors(m_colors);
+  mesh.SetNormals({});
+  mesh.SetTriangles(m_indices, 0, false);
+  if (!m_vertices.empty()) {
+    Bounds b(m_vertices.front(), Vector3{});
+    for (const Vector3& v : m_vertices) b.Encapsulate(v);
+    mesh.SetBounds(b);
+  }
+  return static_cast<int>(m_order.size());
+}
+
+}  // namespace ovalon
