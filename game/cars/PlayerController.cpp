@@ -38,7 +38,7 @@ void PlayerController::Initialize() {
   playerTransform = transform();
   runTime = 0.0f;
   if (m_rigidbody) m_rigidbody->SetVelocity(transform()->forward() * minSpeed());
-  // The interface hit test is installed by the scene's canvas (PlayerInput::graphicRaycaster).
+  PlayerInput::FindGraphicRaycaster();
 }
 
 float PlayerController::CurrentSteer() const {

@@ -7,6 +7,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "game/cars/CarPhysics.h"
 #include "game/core/GameplayManager.h"
 #include "game/core/TrackManager.h"
@@ -127,6 +128,10 @@ float PlayerHealth::PulseScale(double gameTime) {
 void PlayerHealth::Update() {
   healthBarFill = maxHealth > 0 ? Mathf::Clamp01(Health / maxHealth) : 0.0f;
   healthBarColor = ColorHelpers::GetFillRedToGreen(healthBarFill);
+  if (HealthBar) {
+    HealthBar->fillAmount = healthBarFill;
+    HealthBar->color = healthBarColor;
+  }
   if (HealthIcon) {
     const float s = healthBarFill < 0.2f ? PulseScale(Time::timeAsDouble()) : 1.0f;
     HealthIcon->SetLocalScale({s, s, s});

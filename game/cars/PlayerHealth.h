@@ -13,6 +13,7 @@
 namespace ovalon {
 
 class Collision;
+class Image;
 class Rigidbody;
 class Transform;
 
@@ -37,6 +38,7 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   // Index of the run-ended screen among the run screens (scene data).
   int RunEndedMenu = 0;
   // The health display: the bar's fill and colour are worked out every frame; the icon pulses when low.
+  Image* HealthBar = nullptr;
   Transform* HealthIcon = nullptr;
   float healthBarFill = 1.0f;
   Color healthBarColor;

@@ -2,13 +2,41 @@
 
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/GraphicRaycaster.h"
 
 namespace ovalon {
 
+namespace {
+// Kept between calls so that asking allocates nothing once it has grown.
+std::vector<RaycastResult>& Hits() {
+  static std::vector<RaycastResult> hits = [] {
+    std::vector<RaycastResult> v;
+    v.reserve(16);
+    return v;
+  }();
+  return hits;
+}
+bool s_searched = false;
+}  // namespace
+
+void PlayerInput::FindGraphicRaycaster() {
+  graphicRaycaster = FindObjectOfType<GraphicRaycaster>();
+  s_searched = true;
+}
+
 bool PlayerInput::IsOverUI(Vector2 screenPoint) {
-  return graphicRaycaster && graphicRaycaster->IsOverUI(screenPoint);
+  if (uiHitTest) return uiHitTest->IsOverUI(screenPoint);
+  if (!graphicRaycaster && !s_searched) FindGraphicRaycaster();
+  GraphicRaycaster* raycaster = graphicRaycaster.get();
+  if (!raycaster) return false;
+  std::vector<RaycastResult>& hits = Hits();
+  hits.clear();
+  raycaster->Raycast(screenPoint, hits);
+  return !hits.empty();
 }
 
 int PlayerInput::CountTouchesNotOverUI() {

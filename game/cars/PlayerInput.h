@@ -3,14 +3,16 @@
 // the drag-and-pinch gesture the menu cameras orbit with.
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 
 namespace ovalon {
 
 class GameObject;
+class GraphicRaycaster;
 
-// Tells whether a screen point lies over an interface element. The scene installs the one of its canvas;
-// tests install their own.
+// Tells whether a screen point lies over an interface element, in place of the scene's UI raycaster (tools
+// and tests).
 class UIHitTest {
  public:
   virtual ~UIHitTest() = default;
@@ -19,12 +21,17 @@ class UIHitTest {
 
 class PlayerInput {
  public:
-  // What answers "is this point over the interface"; null: nothing is.
-  static inline const UIHitTest* graphicRaycaster = nullptr;
+  // The scene's UI raycaster: looked up on first use and again whenever the player's controller initialises.
+  static inline ObjectRef<GraphicRaycaster> graphicRaycaster;
+  // Answers in place of the raycaster when set.
+  static inline const UIHitTest* uiHitTest = nullptr;
   // The controls currently held down (kept by ActiveSelectable).
   static inline std::vector<GameObject*> activeSelectables;
 
+  // Whether any interface element lies under the point.
   static bool IsOverUI(Vector2 screenPoint);
+  // Looks up the scene's UI raycaster (again).
+  static void FindGraphicRaycaster();
   // Touches (the mouse button counts as one) that are not over the interface.
   static int CountTouchesNotOverUI();
   // A counted touch or the space bar.

@@ -7,6 +7,8 @@
 #include "engine/render/Screen.h"
 #include "game/cars/ActiveSelectable.h"
 #include "game/cars/PlayerInput.h"
+#include "game/cars/PlayerHealth.h"
+#include "engine/ui/UI.h"
 
 namespace ovalon::test {
 namespace {
@@ -26,7 +28,7 @@ class PlayerControllerTest : public CarTestScene {
     CarTestScene::SetUp();
     Input::SetSource(&input);
     Input::SetMouseAsTouch(true);
-    PlayerInput::graphicRaycaster = &bar;
+    PlayerInput::uiHitTest = &bar;
     Screen::SetSize(800, 600);
     car = Car("player", {});
     controller = car->gameObject()->AddComponent<PlayerController>();
@@ -40,6 +42,7 @@ class PlayerControllerTest : public CarTestScene {
   }
   void TearDown() override {
     Input::SetSource(nullptr);
+    PlayerInput::uiHitTest = nullptr;
     PlayerInput::graphicRaycaster = nullptr;
     PlayerInput::activeSelectables.clear();
     CarTestScene::TearDown();
@@ -158,6 +161,50 @@ TEST_F(PlayerControllerTest, WhatSteers) {
     Latch();
     EXPECT_EQ(controller->CurrentSteer(), 0.0f);
   }
+}
+
+TEST_F(PlayerControllerTest, ATouchOnTheSceneInterfaceDoesNotSteer) {
+  PlayerInput::uiHitTest = nullptr;
+  Canvas::SetScreenSize(800, 600);
+  GameObject* canvas = CreateUIObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<GraphicRaycaster>();
+  GameObject* button = CreateUIObject("Pause", canvas);
+  auto* rect = button->GetComponent<RectTransform>();
+  rect->SetAnchors({0, 0}, {0, 0});
+  rect->SetPivot({0, 0});
+  rect->SetAnchoredPosition({0, 0});
+  rect->SetSizeDelta({200, 100});
+  button->AddComponent<Image>();
+  button->AddComponent<ActiveSelectable>();
+  scene()->CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+  controller->Initialize();  // finds the scene's raycaster
+  ASSERT_NE(PlayerInput::graphicRaycaster.get(), nullptr);
+  Steps(1);
+  input.TouchDown(1, {50, 50});
+  Steps(1);
+  EXPECT_EQ(controller->CurrentSteer(), 0.0f);
+  // The held control is listed while the finger is down.
+  EXPECT_EQ(PlayerInput::activeSelectables, std::vector<GameObject*>{button});
+  input.TouchDown(2, {500, 400});
+  Steps(1);
+  EXPECT_EQ(controller->CurrentSteer(), -1.0f);
+  input.TouchUp(1, {50, 50});
+  Steps(1);
+  EXPECT_TRUE(PlayerInput::activeSelectables.empty());
+}
+
+TEST_F(PlayerControllerTest, TheHealthBarShowsTheHealthLeft) {
+  GameObject* canvas = CreateUIObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto* bar = CreateUIObject("Health", canvas)->AddComponent<Image>();
+  auto* health = car->gameObject()->AddComponent<PlayerHealth>();
+  health->HealthBar = bar;
+  health->maxHealth = 2;
+  health->Health = 0.5f;
+  health->Update();
+  EXPECT_FLOAT_EQ(bar->fillAmount, 0.25f);
+  EXPECT_EQ(bar->color, health->healthBarColor);
 }
 
 TEST_F(PlayerControllerTest, EachStepSetsTheTargetSpeedUnlessSpeedControlIsOff) {
