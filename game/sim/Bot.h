@@ -5,7 +5,8 @@
 //
 //   idle      never touches
 //   hold      always holds
-//   lane:W    holds while the car is further out than width fraction W (0 inner edge, 1 outer wall)
+//   lane:W    holds while the car is further out than width fraction W (0 inner edge, 1 outer wall), judged
+//             where the car is about to be (0.75 s ahead along its velocity)
 //   random    holds and lets go for random spells (its own generator, seeded from the run's seed)
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,8 @@ struct BotView {
   int frame = 0;         // frames run so far
   bool carActive = false;
   float width = 0.5f;    // the car's width fraction on the track (valid when carActive)
+  // The width fraction where the car's velocity takes it in LaneBot::kLookAhead seconds.
+  float widthAhead = 0.5f;
 };
 
 class Bot {
@@ -48,10 +51,14 @@ class HoldBot : public Bot {
   std::string name() const override { return "hold"; }
 };
 
+// Judges the car's lane where it is about to be, a moment ahead along its velocity: a finger that waited
+// for the car itself to cross the lane would turn it in too late and too long, and the car would weave
+// ever wider across the track.
 class LaneBot : public Bot {
  public:
+  static constexpr float kLookAhead = 0.75f;
   explicit LaneBot(float width) : m_width(width) {}
-  bool Press(const BotView& view) override { return view.carActive && view.width > m_width; }
+  bool Press(const BotView& view) override { return view.carActive && view.widthAhead > m_width; }
   std::string name() const override;
   float targetWidth() const { return m_width; }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Screen.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
@@ -21,6 +22,7 @@
 #include "game/core/TrackManager.h"
 #include "game/data/GameData.h"
 #include "game/sim/Bot.h"
+#include "game/sim/SimTestTrack.h"
 
 namespace ovalon {
 
@@ -171,6 +173,10 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_begun = true;
 
   SceneManager::LoadScene(m_options.scene);
+  // The scene's first frame: its components start and the managers initialise.
+  Engine::Frame(m_options.dt);
+  ++m_frame;
+  if (m_recording) m_record.frames.push_back(0);
   GameplayManager* flow = GameplayManager::instance;
   if (!flow) {
     std::string name = m_options.scene;
@@ -178,10 +184,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
     return fail("scene \"" + name + "\" has no game flow");
   }
   if (mode != GameplayManager::CurrentMode) flow->SetGameMode(mode);
-  // The scene's first frame (its components start), then the run, as the "Race" button starts it.
-  Engine::Frame(m_options.dt);
-  ++m_frame;
-  if (m_recording) m_record.frames.push_back(0);
+  // Then the run, as the "Race" button starts it.
   StartRun();
   UpdateSummary();
   return true;
@@ -211,7 +214,14 @@ bool Simulator::Step() {
     view.frame = m_frame;
     Transform* car = PlayerController::playerTransform;
     view.carActive = car && GameplayManager::playerActive();
-    if (view.carActive && TrackManager::instance) view.width = TrackManager::instance->GetWidth(car->position());
+    if (view.carActive && TrackManager::instance) {
+      Vector3 p = car->position();
+      view.width = TrackManager::instance->GetWidth(p);
+      Vector3 v = PlayerController::instance && PlayerController::instance->m_rigidbody
+                      ? PlayerController::instance->m_rigidbody->velocity()
+                      : Vector3{};
+      view.widthAhead = TrackManager::instance->GetWidth(p + v * LaneBot::kLookAhead);
+    }
     buttons = m_bot->Press(view) ? SimButtons::Touch : 0;
   }
   if (m_recording) m_record.frames.push_back(buttons);
@@ -309,6 +319,7 @@ bool RunSimulation(const SimOptions& options, SimSummary& summary, std::string* 
 namespace ovalon {
 
 void RegisterSimScenes() {
+  RegisterSimTestTrack();
   // The gameplay scene's builder is registered here once the scene exists.
 }
 

@@ -38,9 +38,10 @@ TEST(Bots, NamesMakeBotsOrExplainWhyNot) {
 }
 
 TEST(Bots, EachBotPressesByItsRule) {
-  BotView outside{.time = 1, .frame = 60, .carActive = true, .width = 0.7f};
+  BotView outside{.time = 1, .frame = 60, .carActive = true, .width = 0.3f, .widthAhead = 0.7f};
   BotView inside = outside;
-  inside.width = 0.3f;
+  inside.width = 0.7f;
+  inside.widthAhead = 0.3f;
   BotView noCar = outside;
   noCar.carActive = false;
   EXPECT_FALSE(IdleBot().Press(outside));
@@ -50,7 +51,7 @@ TEST(Bots, EachBotPressesByItsRule) {
   EXPECT_FALSE(lane.Press(inside));
   EXPECT_FALSE(lane.Press(noCar));
   BotView onTheLine = outside;
-  onTheLine.width = 0.5f;
+  onTheLine.widthAhead = 0.5f;
   EXPECT_FALSE(lane.Press(onTheLine));
 }
 

@@ -1,0 +1,119 @@
+#include "game/sim/SimTestTrack.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/cars/CarPhysics.h"
+#include "game/cars/PlayerController.h"
+#include "game/cars/PlayerHealth.h"
+#include "game/cars/RacerController.h"
+#include "game/core/GameplayManager.h"
+#include "game/core/SingletonManager.h"
+#include "game/core/TrackManager.h"
+#include "game/customization/CarBody.h"
+#include "game/presentation/GraphicsManager.h"
+
+namespace ovalon {
+
+namespace {
+
+constexpr int kGroundLayer = 9;
+constexpr int kCarLayer = 10;
+constexpr float kMinX = 150, kMaxX = 170, kMinZ = 80, kMaxZ = 100;
+// The road reaches a little past the lanes on both sides.
+constexpr float kVerge = 4;
+constexpr int kSegments = 192;
+
+void BuildRoad(Scene& scene) {
+  GameObject* road = scene.CreateGameObject("RoadCollision");
+  road->layer = kGroundLayer;
+  std::vector<Vector3> v;
+  std::vector<int> t;
+  for (int i = 0; i < kSegments; ++i) {
+    float a = 2 * Mathf::PI * i / kSegments;
+    float c = std::cos(a), s = std::sin(a);
+    v.push_back({(kMinX - kVerge) * c, 0, (kMinZ - kVerge) * s});
+    v.push_back({(kMaxX + kVerge) * c, 0, (kMaxZ + kVerge) * s});
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    int a = 2 * i, b = a + 1, c = 2 * ((i + 1) % kSegments), d = c + 1;
+    t.insert(t.end(), {a, c, b, b, c, d});
+  }
+  auto* collider = road->AddComponent<MeshCollider>();
+  collider->SetMesh(std::move(v), std::move(t));
+  collider->SetFriction(0);  // the grip is the car physics' own
+}
+
+void Build(Scene& scene) {
+  // The start-up component comes first, so it starts before every manager.
+  scene.CreateGameObject("Managers")->AddComponent<SingletonManager>();
+  auto* flow = scene.CreateGameObject("GameplayManager")->AddComponent<GameplayManager>();
+  BuildRoad(scene);
+
+  auto* track = scene.CreateGameObject("Track")->AddComponent<TrackManager>();
+  track->minXRadius = kMinX;
+  track->maxXRadius = kMaxX;
+  track->minZRadius = kMinZ;
+  track->maxZRadius = kMaxZ;
+  track->pitLaneXRadius = kMinX - 10;
+  track->pitLaneZRadius = kMinZ - 10;
+  GameObject* pits = scene.CreateGameObject("PitLane");
+  track->pitLaneParent = pits->transform();
+  for (int i = 0; i < 4; ++i) {
+    float a = 0.1f * static_cast<float>(i);
+    GameObject* stall = scene.CreateGameObject("Stall", pits->transform());
+    stall->transform()->SetPosition({(kMinX - 10) * std::cos(a), 0.5f, (kMinZ - 10) * std::sin(a)});
+  }
+  GameObject* booth = scene.CreateGameObject("Booth");
+  booth->transform()->SetPosition({0, 0.5f, 0});
+  track->customizationBooth = booth->transform();
+
+  scene.CreateGameObject("Graphics")->AddComponent<GraphicsManager>();
+
+  GameObject* car = scene.CreateGameObject("PlayerCar");
+  car->layer = kCarLayer;
+  car->AddComponent<Rigidbody>()->SetMass(1000);
+  GameObject* bodyObject = scene.CreateGameObject("Body", car->transform());
+  bodyObject->layer = kCarLayer;
+  auto* box = bodyObject->AddComponent<BoxCollider>();
+  box->SetCenter({0, 0.5f, 0});
+  box->SetSize({2, 1, 4});
+  box->SetFriction(0);
+  auto* body = bodyObject->AddComponent<CarBody>();
+  for (float z : {1.4f, -1.4f})
+    for (float x : {-0.9f, 0.9f}) {
+      GameObject* w = scene.CreateGameObject("Wheel", bodyObject->transform());
+      w->transform()->SetLocalPosition({x, 0.35f, z});
+      body->wheels.push_back(w->transform());
+    }
+  auto* physics = car->AddComponent<CarPhysics>();
+  physics->groundLayers = 1 << kGroundLayer;
+  car->AddComponent<RacerController>()->SetEnabled(false);
+  car->AddComponent<PlayerController>();
+  car->AddComponent<PlayerHealth>();
+
+  flow->m_gameplayCamera = scene.CreateGameObject("GameplayCamera");
+  flow->m_carChooserCamera = scene.CreateGameObject("CarChooserCamera");
+  flow->m_menuCamera = scene.CreateGameObject("MenuCamera");
+  flow->m_customizationCamera = scene.CreateGameObject("CustomizationCamera");
+  flow->RunUI = scene.CreateGameObject("RunUI");
+  flow->RunUI->SetActive(false);
+  flow->highScore = scene.CreateGameObject("HighScore");
+  flow->highScore->SetActive(false);
+}
+
+}  // namespace
+
+void RegisterSimTestTrack() {
+  if (!SceneManager::IsRegistered(kSimTestTrackScene)) SceneManager::RegisterScene(kSimTestTrackScene, Build);
+}
+
+}  // namespace ovalon

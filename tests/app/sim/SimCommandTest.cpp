@@ -1,0 +1,229 @@
+// The ovalon-sim command end to end: usage on bad arguments, a summary line that is JSON, reproducible
+// event logs, replays that give the recorded run's log again, and a car left alone that wrecks.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scene the runs load.
+const std::string kScene = "--scene SimTestTrack ";
+
+struct Result {
+  int exitCode = -1;
+  std::string out;  // stdout
+  std::string err;  // stderr
+};
+
+class SimCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("ovalon-sim-test-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+  }
+  std::string File(const std::string& name) const { return (m_dir / name).string(); }
+
+  // Runs ovalon-sim with the arguments, under extra environment variables ("NAME=value ...") if given.
+  Result Run(const std::string& args, const std::string& env = "") const {
+    std::string errFile = File("stderr.txt");
+    std::string command =
+        env + " " + std::string(OVALON_BINARY_DIR) + "/app/ovalon-sim " + kScene + args + " 2>" + errFile;
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = Read(errFile);
+    return r;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  // The summary: the last line of stdout, parsed.
+  static nlohmann::json Summary(const Result& r) {
+    std::string out = r.out;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    std::string last = out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
+    return nlohmann::json::parse(last);
+  }
+
+  static std::vector<nlohmann::json> Events(const std::string& text) {
+    std::vector<nlohmann::json> events;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) events.push_back(nlohmann::json::parse(line));
+    return events;
+  }
+
+ private:
+  fs::path m_dir;
+};
+
+TEST_F(SimCommand, BadArgumentsPrintUsageAndFail) {
+  const char* bad[] = {"--bogus",          "--mode",          "--mode Oval",     "--mode ovalon",
+                       "--seconds",        "--seconds -1",    "--seconds abc",   "--seed x",
+                       "--bot walk",       "--bot lane:2",    "--bot lane:",     "--dt 0",
+                       "--dt 1",           "extra",           "--replay x.txt --seed 2",
+                       "--record same.txt --events same.txt"};
+  for (const char* args : bad) {
+    SCOPED_TRACE(args);
+    Result r = Run(args);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("Usage: ovalon-sim"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  Result help = Run("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* option : {"--mode", "--seed", "--seconds", "--bot", "--record", "--replay", "--events",
+                             "--restart", "--data"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  // A replay file that is not one fails without usage noise but with the reason.
+  std::ofstream(File("broken.txt")) << "not a timeline\n";
+  Result broken = Run("--replay " + File("broken.txt"));
+  EXPECT_NE(broken.exitCode, 0);
+  EXPECT_NE(broken.err.find("not an input timeline"), std::string::npos) << broken.err;
+}
+
+TEST_F(SimCommand, TheIdleBotWrecksAndTheSummaryDescribesIt) {
+  std::string events = File("idle.jsonl");
+  Result r = Run("--quiet --bot idle --seconds 120 --seed 3 --events " + events);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  nlohmann::json s = Summary(r);
+  EXPECT_EQ(s["mode"], "Ovalon");
+  EXPECT_EQ(s["seed"], 3);
+  for (const char* key : {"score", "laps", "coins", "cash"}) EXPECT_TRUE(s[key].is_number_integer()) << key;
+  ASSERT_TRUE(s["wreck"].is_string()) << r.out;
+  double seconds = s["seconds"];
+  EXPECT_GT(seconds, 4.0);  // driven past "Go!"
+  EXPECT_LT(seconds, 120.0);  // and stopped at the wreck
+
+  std::vector<nlohmann::json> log = Events(Read(events));
+  ASSERT_FALSE(log.empty());
+  std::vector<std::string> countdown;
+  int wrecks = 0;
+  bool playing = false, ended = false;
+  double lastT = 0;
+  for (const nlohmann::json& e : log) {
+    ASSERT_TRUE(e["t"].is_number() && e["frame"].is_number_integer() && e["type"].is_string()) << e;
+    EXPECT_GE(double(e["t"]), lastT) << e;  // in game-time order
+    lastT = e["t"];
+    if (e["type"] == "countdown") countdown.push_back(e["text"]);
+    if (e["type"] == "state" && e["to"] == "Playing") playing = true;
+    if (e["type"] == "state" && e["to"] == "Ended") ended = true;
+    if (e["type"] == "wreck") {
+      ++wrecks;
+      EXPECT_EQ(e["cause"], s["wreck"]);
+      EXPECT_TRUE(e["cause"] == "slow" || e["cause"] == "health" || e["cause"] == "wrong_way" ||
+                  e["cause"] == "fell" || e["cause"] == "airborne")
+          << e;
+      EXPECT_GE(double(e["t"]), 4.0) << "wrecked before Go!";
+    }
+  }
+  EXPECT_EQ(countdown, (std::vector<std::string>{"3", "2", "1", "Go!"}));
+  EXPECT_TRUE(playing);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(wrecks, 1);
+  EXPECT_LE(lastT, seconds + 1e-6);
+}
+
+TEST_F(SimCommand, SameSeedBotAndDurationGiveTheSameLogBytes) {
+  struct Case {
+    const char* args;
+  } cases[] = {{"--bot random --seed 11 --seconds 40"}, {"--bot lane:0.6 --mode Mirrex --seconds 30"},
+               {"--bot hold --mode Dustara --seconds 20 --restart"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result a = Run(std::string("--quiet ") + c.args + " --events " + File("a.jsonl"));
+    Result b = Run(std::string("--quiet ") + c.args + " --events " + File("b.jsonl"));
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    std::string logA = Read(File("a.jsonl"));
+    EXPECT_NE(logA.find("\"type\":\"countdown\""), std::string::npos);
+    EXPECT_EQ(logA, Read(File("b.jsonl")));
+    EXPECT_EQ(a.out, b.out);
+  }
+  // Another seed drives another run.
+  Run("--quiet --bot random --seed 12 --seconds 40 --events " + File("c.jsonl"));
+  Run("--quiet --bot random --seed 11 --seconds 40 --events " + File("a.jsonl"));
+  EXPECT_NE(Read(File("c.jsonl")), Read(File("a.jsonl")));
+}
+
+TEST_F(SimCommand, AReplayOfARecordingGivesTheRecordedLog) {
+  const char* runs[] = {"--bot random --seed 5 --seconds 45", "--bot lane:0.5 --mode Dustara --seed 2 --seconds 30 --restart"};
+  for (const char* args : runs) {
+    SCOPED_TRACE(args);
+    Result recorded = Run(std::string("--quiet ") + args + " --record " + File("run.txt") + " --events " +
+                          File("recorded.jsonl"));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    Result replayed = Run("--quiet --replay " + File("run.txt") + " --events " + File("replayed.jsonl") +
+                          " --record " + File("again.txt"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(Read(File("replayed.jsonl")), Read(File("recorded.jsonl")));
+    EXPECT_EQ(Summary(replayed), Summary(recorded));
+    // Recording the replay gives the same timeline again.
+    EXPECT_EQ(Read(File("again.txt")), Read(File("run.txt")));
+  }
+  // The replay is driven by the timeline's input: with the finger never down the run goes otherwise.
+  std::string timeline = Read(File("run.txt"));
+  size_t body = timeline.find('\n', timeline.find("\nframes ") + 1) + 1;
+  std::string frames = timeline.substr(timeline.find("\nframes ") + 8, body - timeline.find("\nframes ") - 9);
+  std::ofstream(File("untouched.txt")) << timeline.substr(0, body) << "0 " << frames << "\nend\n";
+  Result untouched = Run("--quiet --replay " + File("untouched.txt") + " --events " + File("untouched.jsonl"));
+  ASSERT_EQ(untouched.exitCode, 0) << untouched.err;
+  EXPECT_NE(Read(File("untouched.jsonl")), Read(File("recorded.jsonl")));
+}
+
+TEST_F(SimCommand, RestartsPlayRunAfterRunToTheLimit) {
+  Result r = Run("--quiet --bot idle --seconds 40 --restart --events " + File("runs.jsonl"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  nlohmann::json s = Summary(r);
+  EXPECT_EQ(double(s["seconds"]), 40.0);
+  ASSERT_TRUE(s["runs"].is_number_integer()) << r.out;
+  int starts = 0, wrecks = 0;
+  for (const nlohmann::json& e : Events(Read(File("runs.jsonl")))) {
+    starts += e["type"] == "state" && e["to"] == "Playing";
+    wrecks += e["type"] == "wreck";
+  }
+  EXPECT_GE(int(s["runs"]), 2);
+  EXPECT_EQ(starts, int(s["runs"]));
+  // Every run but the last ended in a wreck; the last one is described by the summary.
+  EXPECT_EQ(wrecks, s["wreck"].is_null() ? starts - 1 : starts);
+}
+
+TEST_F(SimCommand, TheSaveStoreStaysOutOfThePlayersDataFolder) {
+  // Without --data the run keeps its save in a temporary folder and leaves the player's folder alone.
+  std::string home = File("home");
+  fs::create_directories(home);
+  Result r = Run("--quiet --bot idle --seconds 20", "XDG_DATA_HOME=" + home + " HOME=" + home);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_empty(home));
+  // With --data the store is written there at the end of the run.
+  std::string data = File("data");
+  Result d = Run("--quiet --bot idle --seconds 20 --data " + data);
+  ASSERT_EQ(d.exitCode, 0) << d.err;
+  EXPECT_TRUE(fs::exists(data + "/.save/save.qd"));
+}
+
+}  // namespace
