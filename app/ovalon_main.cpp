@@ -1,5 +1,6 @@
-// ovalon: the game. Until the window exists it runs a headless demonstration and prints a summary;
-// a headless run is a pure function of its seed and frame dt.
+// ovalon: the game. With a display it opens the window (the demo scene for now); without one, or with
+// --headless, it runs headless: a demonstration run that prints its summary (a pure function of its seed and
+// frame dt), or, with --screenshot, the window's scene drawn on the CPU after --seconds.
 #include <CLI/CLI.hpp>
 #include <cinttypes>
 #include <cstdio>
@@ -7,6 +8,40 @@
 
 #include "HeadlessDemo.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DemoScene.h"
+#include "engine/platform/HeadlessBackend.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Window.h"
+
+namespace {
+
+int RunWindow(const ovalon::PlatformOptions& options, int seed, bool& opened) {
+  ovalon::Window window;
+  opened = window.Open(options);
+  if (!opened) return 1;
+  ovalon::Random::InitState(seed);
+  ovalon::DemoScene::Load();
+  int code = window.Run();
+  ovalon::Engine::Reset();
+  window.Close();
+  return code;
+}
+
+int RunHeadlessScreenshot(const ovalon::PlatformOptions& options, int seed) {
+  ovalon::Engine::Reset();
+  ovalon::Random::InitState(seed);
+  ovalon::DemoScene::Load();
+  ovalon::HeadlessBackend backend(options);
+  int code = backend.Run();
+  std::printf("ovalon headless: frames %d, game time %.3f s, screenshot %s%s\n", backend.frames(),
+              ovalon::Time::unscaledTimeAsDouble(), options.screenshotPath.c_str(), code == 0 ? "" : " (not written)");
+  ovalon::Engine::Reset();
+  return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Ovalon: one-touch arcade oval racing", "ovalon"};
@@ -14,10 +49,22 @@ int main(int argc, char** argv) {
   double seconds = 10.0;
   int seed = 1;
   double dt = 1.0 / 60.0;
-  app.add_flag("--headless", headless, "Run without a window (also the default while there is no window)");
-  app.add_option("--seconds", seconds, "Game time to run, in seconds")->check(CLI::Range(0.001, 1.0e7));
+  std::string screenshot;
+  int width = 1280, height = 720;
+  bool fullscreen = false, noVsync = false, mute = false;
+  app.add_flag("--headless", headless, "Run without a window (the default when there is no display)");
+  CLI::Option* secondsOption =
+      app.add_option("--seconds", seconds,
+                     "Game time to run, in seconds (headless default 10; the window runs until closed)")
+          ->check(CLI::Range(0.001, 1.0e7));
   app.add_option("--seed", seed, "Seed of the random generator");
   app.add_option("--dt", dt, "Fixed frame time step of a headless run, in seconds")->check(CLI::Range(1e-4, 0.3333));
+  app.add_option("--screenshot", screenshot, "Save the frame at --seconds (default 1) to this PNG, then quit");
+  app.add_option("--width", width, "Window width in pixels")->check(CLI::Range(64, 16384));
+  app.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 16384));
+  app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
+  app.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
+  app.add_flag("--mute", mute, "No sound output");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -27,6 +74,26 @@ int main(int argc, char** argv) {
     std::cerr << "ovalon: " << e.what() << "\n\n" << app.help();
     return 2;
   }
+  const bool secondsGiven = secondsOption->count() > 0;
+
+  ovalon::PlatformOptions options;
+  options.width = width;
+  options.height = height;
+  options.dt = dt;
+  options.screenshotPath = screenshot;
+  options.vsync = !noVsync;
+  options.fullscreen = fullscreen;
+  options.audio = !mute;
+  options.seconds = secondsGiven ? seconds : !screenshot.empty() ? 1.0 : 0.0;
+
+  if (!headless && ovalon::Platform::DisplayAvailable()) {
+    bool opened = false;
+    int code = RunWindow(options, seed, opened);
+    if (opened) return code;
+    std::fprintf(stderr, "ovalon: the window could not be opened; running headless\n");
+  }
+
+  if (!screenshot.empty()) return RunHeadlessScreenshot(options, seed);
 
   ovalon::DemoSummary s = ovalon::RunDemo(seconds, dt, seed);
   std::printf("ovalon headless: frames %d, fixed steps %" PRId64 ", game time %.3f s, laps %d, seed %d, checksum %016" PRIx64 "\n",

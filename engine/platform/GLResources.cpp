@@ -117,22 +117,27 @@ GLuint GLResources::Texture(const ovalon::Texture& texture, const std::shared_pt
   GpuTexture& g = it->second;
   if (!added && !SameOwner<ovalon::Texture>(g.owner, g.hasOwner, owner)) g.version = 0;
   if (added) glGenTextures(1, &g.id);
+  bool uploaded = false;
   if (g.version != texture.version() || g.width != texture.width() || g.height != texture.height()) {
     g.owner.reset();
     g.hasOwner = owner != nullptr;
     if (owner) g.owner = *owner;
     Upload(g, texture);
     g.version = texture.version();
+    uploaded = true;
   }
+  // Tiled, filtered textures (ground, track) get mipmaps so that they do not shimmer in the distance.
+  const bool mipmaps = texture.wrapMode() == TextureWrapMode::Repeat && texture.filterMode() == FilterMode::Bilinear;
   int wrap = static_cast<int>(texture.wrapMode());
   int filter = static_cast<int>(texture.filterMode());
-  if (wrap != g.wrap || filter != g.filter) {
+  if (wrap != g.wrap || filter != g.filter || (mipmaps && uploaded)) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     GLint w = texture.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     GLint f = texture.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     g.wrap = wrap;
     g.filter = filter;

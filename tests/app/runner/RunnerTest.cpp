@@ -2,6 +2,7 @@
 // is a pure function of seed and frame dt.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <regex>
@@ -14,8 +15,9 @@ struct Result {
   std::string output;
 };
 
+// Without a display, so that a run without --headless stays headless on a desktop too.
 Result RunOvalon(const std::string& args) {
-  std::string command = std::string(OVALON_BINARY_DIR) + "/app/ovalon " + args + " 2>&1";
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OVALON_BINARY_DIR) + "/app/ovalon " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {-1, "popen failed"};
   std::string out;
@@ -53,10 +55,32 @@ TEST(Runner, HeadlessRunsAreReproducibleAndSummarised) {
   EXPECT_EQ(RunOvalon("--headless --seconds 2 --seed 5").output, a.output);
   EXPECT_NE(RunOvalon("--headless --seconds 2 --seed 6").output.substr(a.output.find("checksum")),
             a.output.substr(a.output.find("checksum")));
-  // Without --headless it also runs headless while there is no window; a coarser dt gives fewer frames.
+  // Without --headless it also runs headless when there is no display; a coarser dt gives fewer frames.
   Result coarse = RunOvalon("--seconds 2 --seed 5 --dt 0.05");
   EXPECT_EQ(coarse.exitCode, 0);
   EXPECT_NE(coarse.output.find("frames 40, fixed steps 100"), std::string::npos) << coarse.output;
+}
+
+TEST(Runner, HeadlessScreenshotIsWrittenOrTheRunFails) {
+  std::string dir = std::string(OVALON_BINARY_DIR) + "/runner-shots-" + std::to_string(getpid());
+  std::string shot = dir + "/demo.png";
+  Result ok = RunOvalon("--headless --screenshot " + shot + " --seconds 0.25");
+  EXPECT_EQ(ok.exitCode, 0) << ok.output;
+  EXPECT_NE(ok.output.find("frames 15"), std::string::npos) << ok.output;
+  FILE* f = fopen(shot.c_str(), "rb");
+  ASSERT_TRUE(f) << ok.output;
+  unsigned char magic[8] = {};
+  EXPECT_EQ(fread(magic, 1, 8, f), 8u);
+  fclose(f);
+  EXPECT_EQ(magic[1], 'P');
+  EXPECT_EQ(magic[2], 'N');
+  EXPECT_EQ(magic[3], 'G');
+  // A folder that cannot be created: the run says so and fails.
+  Result bad = RunOvalon("--headless --screenshot " + shot + "/inside-a-file.png --seconds 0.1");
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_NE(bad.output.find("not written"), std::string::npos) << bad.output;
+  std::remove(shot.c_str());
+  std::remove(dir.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "engine/platform/HeadlessBackend.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/ImageFile.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/render/Screen.h"
+
+namespace ovalon {
+
+HeadlessBackend::HeadlessBackend(PlatformOptions options) : m_options(std::move(options)) {}
+
+int HeadlessBackend::Run() {
+  Screen::SetSize(m_options.width, m_options.height);
+  m_frames = 0;
+  while (Time::unscaledTimeAsDouble() + 1e-9 < m_options.seconds && !Platform::quitRequested()) {
+    Engine::Frame(m_options.dt);
+    ++m_frames;
+  }
+  int exitCode = 0;
+  if (!m_options.screenshotPath.empty()) {
+    PixelImage shot;
+    ScreenCapture::Render(shot);
+    if (ImageFile::WritePng(m_options.screenshotPath, shot)) Log::Info("Screenshot saved to " + m_options.screenshotPath);
+    else exitCode = 1;
+  }
+  Application::NotifyQuit();
+  Platform::ClearQuitRequest();
+  return exitCode;
+}
+
+}  // namespace ovalon

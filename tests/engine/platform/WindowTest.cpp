@@ -1,0 +1,118 @@
+// The game window on a virtual display, driven frame by frame with SDL events: a click on the demo's button
+// counts, F12 saves a screenshot to the data folder, focus loss pauses and focus return resumes, a resize
+// reaches the screen size, and closing sends the quit event once.
+#include "engine/platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PlatformTestSupport.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/platform/DemoScene.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "support/TestDataFolder.h"
+
+namespace ovalon::test {
+namespace {
+
+class OnScreenWindow : public PlatformSceneTest {
+ protected:
+  void SetUp() override {
+    if (!GLTestsEnabled()) GTEST_SKIP() << "runs in the Xvfb test (OVALON_GL_TESTS=1)";
+    PlatformSceneTest::SetUp();
+  }
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void PushWindowEvent(Window& w, SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(w.sdlWindow());
+    e.window.event = static_cast<Uint8>(id);
+    Push(e);
+  }
+  // A press and release of the left button at a point in drawable pixels (origin bottom-left).
+  void Click(Window& w, Vector2 at) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w.sdlWindow(), &ww, &wh);
+    int x = static_cast<int>(at.x * ww / w.drawableWidth());
+    int y = static_cast<int>((w.drawableHeight() - at.y) * wh / w.drawableHeight());
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(w.sdlWindow());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+    ASSERT_TRUE(w.Step());
+    e.type = SDL_MOUSEBUTTONUP;
+    Push(e);
+    ASSERT_TRUE(w.Step());
+  }
+};
+
+TEST_F(OnScreenWindow, TakesClicksKeysFocusResizeAndClose) {
+  TestDataFolder folder;
+  std::vector<bool> pauses;
+  int quits = 0;
+  int pauseId = Application::AddPauseListener([&](bool p) { pauses.push_back(p); });
+  int quitId = Application::AddQuitListener([&] { ++quits; });
+
+  Window window;
+  PlatformOptions options;
+  options.width = 640;
+  options.height = 360;
+  options.audio = false;
+  ASSERT_TRUE(window.Open(options));
+  EXPECT_EQ(Screen::width(), window.drawableWidth());
+  EXPECT_EQ(Screen::height(), window.drawableHeight());
+  Random::InitState(1);
+  DemoScene::Load();
+  ASSERT_TRUE(window.Step());
+  ASSERT_TRUE(window.Step());
+
+  Vector2 button = DemoScene::button()->GetComponent<RectTransform>()->worldRect().center();
+  Click(window, button + Vector2{0, 200});
+  EXPECT_EQ(DemoScene::clicks(), 0);
+  Click(window, button);
+  EXPECT_EQ(DemoScene::clicks(), 1);
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_F12;
+  Push(key);
+  ASSERT_TRUE(window.Step());
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "/screenshots")) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u);
+  PixelImage shot;
+  ASSERT_TRUE(ImageFile::ReadPng(shots[0].string(), shot));
+  EXPECT_EQ(shot.width, window.drawableWidth());
+  ExpectDemoScenePicture(shot);
+
+  PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(window.Step());
+  PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(window.Step());
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+
+  SDL_SetWindowSize(window.sdlWindow(), 800, 500);
+  for (int i = 0; i < 60 && Screen::width() != 800; ++i) ASSERT_TRUE(window.Step());
+  EXPECT_EQ(Screen::width(), 800);
+  EXPECT_EQ(Screen::height(), 500);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  EXPECT_EQ(window.Run(), 0);
+  EXPECT_EQ(quits, 1);
+  Engine::Reset();
+  window.Close();
+  Application::RemoveListener(pauseId);
+  Application::RemoveListener(quitId);
+}
+
+}  // namespace
+}  // namespace ovalon::test
