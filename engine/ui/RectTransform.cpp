@@ -29,6 +29,12 @@ void RectTransform::OnTransformParentChanged() {
   ApplyLayout();
 }
 
+void RectTransform::OnEnableInternal() {
+  // A canvas added before this rectangle links itself here.
+  if (!m_rootCanvas)
+    if (Canvas* c = GetComponent<Canvas>(); c && c->isActiveAndEnabled()) m_rootCanvas = c;
+}
+
 Vector2 RectTransform::ParentSize() const {
   RectTransform* p = parentRect();
   return p ? p->rect().size() : Vector2{};

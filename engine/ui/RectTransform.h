@@ -76,6 +76,9 @@ class RectTransform : public Component {
 
   void OnTransformParentChanged() override;
 
+ protected:
+  void OnEnableInternal() override;
+
  private:
   friend class Canvas;
   Vector2 ParentSize() const;
