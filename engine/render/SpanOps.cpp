@@ -154,43 +154,69 @@ __attribute__((target("avx2"))) void BlendAlphaAvx2(Pixel* dst, const Pixel* src
     }
     _mm256_storeu_si256(d, Blend8(s, _mm256_loadu_si256(d)));
   }
+  if (i < n) {
+    // The last one to seven pixels through masked loads and stores (masked-off lanes read as transparent).
+    __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+    const int* sp = reinterpret_cast<const int*>(src + i);
+    int* dp = reinterpret_cast<int*>(dst + i);
+    __m256i s = _mm256_maskload_epi32(sp, mask);
+    if constexpr (kTinted) s = Mul8(s, t, t);
+    __m256i d = _mm256_maskload_epi32(dp, mask);
+    _mm256_maskstore_epi32(dp, mask, Blend8(s, d));
+    i = n;
+  }
   done = i;
 }
 #undef AVX2_FN
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
+
+SimdLevel BestLevel() {
+#if defined(OVALON_HAVE_AVX2)
+  if (__builtin_cpu_supports("avx2")) return SimdLevel::Avx2;
+#endif
+#if defined(__SSE2__)
+  return SimdLevel::Sse2;
+#else
+  return SimdLevel::Scalar;
+#endif
+}
+
+SimdLevel g_level = BestLevel();
 
 }  // namespace
 
+SimdLevel simdLevel() { return g_level; }
+void SetSimdLevel(SimdLevel level) { g_level = level < BestLevel() ? level : BestLevel(); }
+
 void BlendAlpha(Pixel* dst, const Pixel* src, int n, uint32_t tint) {
   int i = 0;
-#if defined(OVALON_HAVE_AVX2) || defined(__SSE2__)
+#if defined(OVALON_HAVE_AVX2)
+  if (g_level == SimdLevel::Avx2) {
+    if (tint == kWhite) BlendAlphaAvx2<false>(dst, src, n, tint, i);
+    else BlendAlphaAvx2<true>(dst, src, n, tint, i);
+    return;
+  }
+#endif
+#if defined(__SSE2__)
   // The vector loop, then the last few pixels through the same loop on a padded copy (transparent padding
   // leaves the copy's extra pixels alone).
   auto run = [tint](Pixel* d, const Pixel* s, int count, int& done) {
-#if defined(OVALON_HAVE_AVX2)
-    if (HasAvx2()) {
-      if (tint == kWhite) BlendAlphaAvx2<false>(d, s, count, tint, done);
-      else BlendAlphaAvx2<true>(d, s, count, tint, done);
-      return 8;
-    }
-#endif
     if (tint == kWhite) BlendAlphaSse<false>(d, s, count, tint, done);
     else BlendAlphaSse<true>(d, s, count, tint, done);
     return 4;
   };
-  int width = run(dst, src, n, i);
-  if (i < n) {
+  int width = g_level == SimdLevel::Sse2 ? run(dst, src, n, i) : 0;
+  if (width && i < n) {
     Pixel s[8] = {}, d[8] = {};
     int rest = n - i, unused = 0;
-    std::memcpy(s, src + i, sizeof(Pixel) * rest);
-    std::memcpy(d, dst + i, sizeof(Pixel) * rest);
+    for (int k = 0; k < rest; ++k) {
+      s[k] = src[i + k];
+      d[k] = dst[i + k];
+    }
     run(d, s, width, unused);
-    std::memcpy(dst + i, d, sizeof(Pixel) * rest);
+    for (int k = 0; k < rest; ++k) dst[i + k] = d[k];
     i = n;
   }
 #endif
@@ -209,7 +235,8 @@ void BlendOpaque(Pixel* dst, const Pixel* src, int n, uint32_t tint) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i t = ExpandTint(tint);
-  for (; i + 4 <= n; i += 4) Store(dst + i, Mul4(Load(src + i), t, t));
+  if (g_level != SimdLevel::Scalar)
+    for (; i + 4 <= n; i += 4) Store(dst + i, Mul4(Load(src + i), t, t));
 #endif
   for (; i < n; ++i) dst[i] = MulPixel(src[i], tint);
 }
@@ -222,7 +249,7 @@ void Modulate(Pixel* buf, const Pixel* colors, int n) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i z = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
+  for (; g_level != SimdLevel::Scalar && i + 4 <= n; i += 4) {
     __m128i c = Load(colors + i);
     Store(buf + i, Mul4(Load(buf + i), _mm_unpacklo_epi8(c, z), _mm_unpackhi_epi8(c, z)));
   }

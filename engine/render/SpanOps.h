@@ -20,6 +20,13 @@ inline uint32_t Div255(uint32_t x) {
   return (x + (x >> 8)) >> 8;
 }
 
+// The vector instructions the loops use: the best the processor has, unless lowered (tests compare the
+// paths; all give the same results).
+enum class SimdLevel { Scalar, Sse2, Avx2 };
+SimdLevel simdLevel();
+// Clamped to what the processor and the build support.
+void SetSimdLevel(SimdLevel level);
+
 // src[i] (times tint when tint is not white) blended over dst[i].
 void BlendAlpha(Pixel* dst, const Pixel* src, int n, uint32_t tint);
 void BlendOpaque(Pixel* dst, const Pixel* src, int n, uint32_t tint);

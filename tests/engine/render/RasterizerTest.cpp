@@ -275,7 +275,8 @@ TEST(RasterizerTest, ProgramsWithTheirOwnFragmentFunctionReadMaterialProperties)
   }
 }
 
-// The blending loops (vector body and scalar tail) against the plain formulas, with and without a tint.
+// The blending loops (each instruction set, vector bodies and tails) against the plain formulas, with and
+// without a tint.
 TEST(RasterizerTest, AlphaBlendingMatchesTheFormulaForEveryPixel) {
   std::mt19937 rng(3);
   std::uniform_int_distribution<int> byte(0, 255);
@@ -285,31 +286,36 @@ TEST(RasterizerTest, AlphaBlendingMatchesTheFormulaForEveryPixel) {
     return Color32{static_cast<uint8_t>(byte(rng)), static_cast<uint8_t>(byte(rng)), static_cast<uint8_t>(byte(rng)), a};
   };
   auto div = [](int x) { return (x + 127) / 255; };
-  for (uint32_t tintValue : {raster::kWhite, PackColor32({200, 100, 255, 180})}) {
-    Color32 tint = UnpackColor32(tintValue);
-    const int n = 77;
-    std::vector<uint32_t> src(n), dst(n), expected(n);
-    for (int i = 0; i < n; ++i) {
-      src[i] = PackColor32(random());
-      dst[i] = PackColor32(random());
-      Color32 s = UnpackColor32(src[i]), d = UnpackColor32(dst[i]);
-      if (tintValue != raster::kWhite)
-        s = {static_cast<uint8_t>(div(s.r * tint.r)), static_cast<uint8_t>(div(s.g * tint.g)),
-             static_cast<uint8_t>(div(s.b * tint.b)), static_cast<uint8_t>(div(s.a * tint.a))};
-      int a = s.a;
-      Color32 e{static_cast<uint8_t>(div(s.r * a + d.r * (255 - a))), static_cast<uint8_t>(div(s.g * a + d.g * (255 - a))),
-                static_cast<uint8_t>(div(s.b * a + d.b * (255 - a))), static_cast<uint8_t>(div(255 * a + d.a * (255 - a)))};
-      expected[i] = PackColor32(e);
-    }
-    raster::BlendAlpha(dst.data(), src.data(), n, tintValue);
-    for (int i = 0; i < n; ++i) {
-      Color32 got = UnpackColor32(dst[i]), want = UnpackColor32(expected[i]);
-      EXPECT_NEAR(got.r, want.r, 1) << i;
-      EXPECT_NEAR(got.g, want.g, 1) << i;
-      EXPECT_NEAR(got.b, want.b, 1) << i;
-      EXPECT_NEAR(got.a, want.a, 1) << i;
+  const raster::SimdLevel best = raster::simdLevel();
+  for (raster::SimdLevel level : {raster::SimdLevel::Scalar, raster::SimdLevel::Sse2, raster::SimdLevel::Avx2}) {
+    raster::SetSimdLevel(level);
+    SCOPED_TRACE(static_cast<int>(raster::simdLevel()));
+    for (uint32_t tintValue : {raster::kWhite, PackColor32({200, 100, 255, 180})}) {
+      Color32 tint = UnpackColor32(tintValue);
+      const int n = 77;
+      std::vector<uint32_t> src(n), dst(n), expected(n);
+      for (int i = 0; i < n; ++i) {
+        src[i] = PackColor32(random());
+        dst[i] = PackColor32(random());
+        Color32 s = UnpackColor32(src[i]), d = UnpackColor32(dst[i]);
+        if (tintValue != raster::kWhite)
+          s = {static_cast<uint8_t>(div(s.r * tint.r)), static_cast<uint8_t>(div(s.g * tint.g)),
+               static_cast<uint8_t>(div(s.b * tint.b)), static_cast<uint8_t>(div(s.a * tint.a))};
+        int a = s.a;
+        auto mix = [&](int sc, int dc) { return static_cast<uint8_t>(div(sc * a + dc * (255 - a))); };
+        expected[i] = PackColor32({mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), mix(255, d.a)});
+      }
+      raster::BlendAlpha(dst.data(), src.data(), n, tintValue);
+      for (int i = 0; i < n; ++i) {
+        Color32 got = UnpackColor32(dst[i]), want = UnpackColor32(expected[i]);
+        EXPECT_NEAR(got.r, want.r, 1) << i;
+        EXPECT_NEAR(got.g, want.g, 1) << i;
+        EXPECT_NEAR(got.b, want.b, 1) << i;
+        EXPECT_NEAR(got.a, want.a, 1) << i;
+      }
     }
   }
+  raster::SetSimdLevel(best);
 }
 
 }  // namespace
