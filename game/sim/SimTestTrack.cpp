@@ -52,6 +52,28 @@ void BuildRoad(Scene& scene) {
   collider->SetFriction(0);  // the grip is the car physics' own
 }
 
+// A car: rigid body, a 2 x 1 x 4 m box on its body with a wheel at each corner, and car physics.
+GameObject* BuildCar(Scene& scene, const char* name) {
+  GameObject* car = scene.CreateGameObject(name);
+  car->layer = kCarLayer;
+  car->AddComponent<Rigidbody>()->SetMass(1000);
+  GameObject* bodyObject = scene.CreateGameObject("Body", car->transform());
+  bodyObject->layer = kCarLayer;
+  auto* box = bodyObject->AddComponent<BoxCollider>();
+  box->SetCenter({0, 0.5f, 0});
+  box->SetSize({2, 1, 4});
+  box->SetFriction(0);
+  auto* body = bodyObject->AddComponent<CarBody>();
+  for (float z : {1.4f, -1.4f})
+    for (float x : {-0.9f, 0.9f}) {
+      GameObject* w = scene.CreateGameObject("Wheel", bodyObject->transform());
+      w->transform()->SetLocalPosition({x, 0.35f, z});
+      body->wheels.push_back(w->transform());
+    }
+  car->AddComponent<CarPhysics>()->groundLayers = 1 << kGroundLayer;
+  return car;
+}
+
 void Build(Scene& scene) {
   // The start-up component comes first, so it starts before every manager.
   scene.CreateGameObject("Managers")->AddComponent<SingletonManager>();
@@ -78,24 +100,7 @@ void Build(Scene& scene) {
 
   scene.CreateGameObject("Graphics")->AddComponent<GraphicsManager>();
 
-  GameObject* car = scene.CreateGameObject("PlayerCar");
-  car->layer = kCarLayer;
-  car->AddComponent<Rigidbody>()->SetMass(1000);
-  GameObject* bodyObject = scene.CreateGameObject("Body", car->transform());
-  bodyObject->layer = kCarLayer;
-  auto* box = bodyObject->AddComponent<BoxCollider>();
-  box->SetCenter({0, 0.5f, 0});
-  box->SetSize({2, 1, 4});
-  box->SetFriction(0);
-  auto* body = bodyObject->AddComponent<CarBody>();
-  for (float z : {1.4f, -1.4f})
-    for (float x : {-0.9f, 0.9f}) {
-      GameObject* w = scene.CreateGameObject("Wheel", bodyObject->transform());
-      w->transform()->SetLocalPosition({x, 0.35f, z});
-      body->wheels.push_back(w->transform());
-    }
-  auto* physics = car->AddComponent<CarPhysics>();
-  physics->groundLayers = 1 << kGroundLayer;
+  GameObject* car = BuildCar(scene, "PlayerCar");
   car->AddComponent<RacerController>()->SetEnabled(false);
   car->AddComponent<PlayerController>();
   car->AddComponent<PlayerHealth>();
@@ -111,6 +116,13 @@ void Build(Scene& scene) {
 }
 
 }  // namespace
+
+RacerController* MakeSimTestRacer(Scene& scene) {
+  GameObject* car = BuildCar(scene, "Racer");
+  auto* racer = car->AddComponent<RacerController>();
+  racer->Initialize();
+  return racer;
+}
 
 void RegisterSimTestTrack() {
   if (!SceneManager::IsRegistered(kSimTestTrackScene)) SceneManager::RegisterScene(kSimTestTrackScene, Build);

@@ -5,9 +5,14 @@
 // count down, be driven and end; the simulator's own tests use it, and `--scene SimTestTrack` selects it.
 namespace ovalon {
 
+class RacerController;
+class Scene;
+
 inline constexpr const char* kSimTestTrackScene = "SimTestTrack";
 
 // Registers the scene "SimTestTrack" with the scene manager (idempotent).
 void RegisterSimTestTrack();
+// A racer for the test oval: a car like the player's, driven by its own AI driver (not yet placed).
+RacerController* MakeSimTestRacer(Scene& scene);
 
 }  // namespace ovalon

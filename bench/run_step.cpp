@@ -1,0 +1,151 @@
+// One physics step of a run: the player's car driven by the lane bot through the engine's input, and 20 AI
+// racers on random lanes round the oval, each frame exactly one 0.02 s physics step (and the frame's
+// per-frame work). Reports the median cost of a step and the heap allocations per step (goal: none).
+// Until the spawner fills the track, the benchmark places the racers itself with RacerController::SetTheta.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/math/Mathf.h"
+#include "game/cars/CarPhysics.h"
+#include "game/cars/PlayerController.h"
+#include "game/cars/PlayerHealth.h"
+#include "game/cars/RacerController.h"
+#include "game/core/GameplayManager.h"
+#include "game/core/TrackManager.h"
+#include "game/sim/SimTestTrack.h"
+#include "game/sim/Simulator.h"
+
+// ---- Counting every heap allocation of this process ----
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  std::size_t align = static_cast<std::size_t>(a);
+  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace ovalon {
+namespace {
+
+constexpr int kRacers = 20;
+constexpr double kStep = 0.02;
+
+// A run past "Go!" with the field placed and settled.
+struct RunOnTrack {
+  Simulator sim;
+  std::vector<RacerController*> racers;
+  bool ok = false;
+
+  explicit RunOnTrack(const std::string& scene) {
+    RegisterSimScenes();
+    SimOptions options;
+    options.scene = scene;
+    options.bot = "lane:0.5";
+    options.seconds = 1e6;
+    options.dt = kStep;
+    options.quiet = true;
+    std::string error;
+    if (!sim.Begin(options, &error)) {
+      std::fprintf(stderr, "run_step: %s\n", error.c_str());
+      return;
+    }
+    // Past "Go!".
+    for (int i = 0; i < 5.0 / kStep; ++i) sim.Step();
+    TrackManager* track = TrackManager::instance;
+    Scene* active = SceneManager::GetActiveScene();
+    if (!track || !active || !PlayerController::instance) return;
+    float playerTheta = track->GetPlayerTheta();
+    float speed = PlayerController::instance->minSpeed();
+    for (int i = 0; i < kRacers; ++i) {
+      RacerController* racer = MakeSimTestRacer(*active);
+      // Spread round the oval, clear of the player and of each other, on random lanes.
+      float theta = playerTheta + 2 * Mathf::PI * (i + 1) / (kRacers + 1) + Random::Range(-0.05f, 0.05f);
+      Ellipse lane = track->GetRandomEllipse(0.1f, 0.9f);
+      racer->m_carPhysics->speed = speed * Random::Range(0.9f, 1.1f);
+      racer->SetTheta(theta, lane.xRadius, lane.zRadius, true);
+      racers.push_back(racer);
+    }
+    // The run goes on whatever the racers do to the player's car.
+    if (PlayerHealth::instance) PlayerHealth::instance->invincible = true;
+    // Settle: new objects start, pools and contact caches reach their steady size.
+    for (int i = 0; i < 3.0 / kStep; ++i) sim.Step();
+    ok = GameplayManager::isPlaying();
+  }
+  ~RunOnTrack() { sim.Finish(nullptr); }
+};
+
+void BM_RunStep(benchmark::State& state) {
+  auto run = std::make_unique<RunOnTrack>(kSimTestTrackScene);
+  if (!run->ok) {
+    state.SkipWithError("the run did not start");
+    return;
+  }
+  std::vector<double> micros;
+  micros.reserve(1 << 20);
+  long long allocations = 0;
+  int64_t steps = 0;
+  int restarts = 0;
+  for (auto _ : state) {
+    long long before = g_allocations.load(std::memory_order_relaxed);
+    auto t0 = std::chrono::steady_clock::now();
+    bool going = run->sim.Step();
+    auto t1 = std::chrono::steady_clock::now();
+    if (going) {
+      allocations += g_allocations.load(std::memory_order_relaxed) - before;
+      if (micros.size() < micros.capacity())
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      ++steps;
+    } else {
+      // The racers can push the player's car off the track: a step that ends the run is not a steady one,
+      // so it is left out and a new run is set up outside the timing.
+      state.PauseTiming();
+      run.reset();
+      run = std::make_unique<RunOnTrack>(kSimTestTrackScene);
+      ++restarts;
+      state.ResumeTiming();
+      if (!run->ok) {
+        state.SkipWithError("the run did not start again");
+        break;
+      }
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros.empty() ? 0 : micros[micros.size() / 2];
+  state.counters["p99_us"] = micros.empty() ? 0 : micros[micros.size() * 99 / 100];
+  state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0;
+  state.counters["racers"] = static_cast<double>(run->racers.size());
+  state.counters["new_runs"] = restarts;
+}
+BENCHMARK(BM_RunStep)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+}  // namespace
+}  // namespace ovalon
+
+BENCHMARK_MAIN();
