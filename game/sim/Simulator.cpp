@@ -21,12 +21,13 @@
 #include "game/core/GameplayManager.h"
 #include "game/core/TrackManager.h"
 #include "game/data/GameData.h"
+#include "game/scenes/GameplayScene.h"
 #include "game/sim/Bot.h"
 #include "game/sim/SimTestTrack.h"
 
 namespace ovalon {
 
-const char* Simulator::kGameplayScene = "Gameplay";
+const char* Simulator::kGameplayScene = GameplayScene::kName.data();
 
 namespace {
 
@@ -319,8 +320,8 @@ bool RunSimulation(const SimOptions& options, SimSummary& summary, std::string* 
 namespace ovalon {
 
 void RegisterSimScenes() {
+  GameplayScene::Register();
   RegisterSimTestTrack();
-  // The gameplay scene's builder is registered here once the scene exists.
 }
 
 }  // namespace ovalon

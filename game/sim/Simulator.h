@@ -72,7 +72,7 @@ class Simulator {
   bool finished() const { return m_done; }
   SimInput& input() { return m_input; }
 
-  // The names the gameplay scene registers under.
+  // The scene a run loads unless another is named: the gameplay scene.
   static const char* kGameplayScene;
 
  private:
