@@ -265,6 +265,26 @@ TEST_F(CarPhysicsTest, SkidAmountIsTheShareOfSlidingWheelsOnEitherTrack) {
   }
 }
 
+TEST_F(CarPhysicsTest, DirtFliesFromEveryWheelOnTheDirtTrackWhileTheCarMoves) {
+  Ground();
+  GraphicsManager* gm = Effects();
+  for (Mode mode : {Mode::Ovalon, Mode::Dustara}) {
+    SCOPED_TRACE(GameplayManager::ModeName(mode));
+    GameplayManager::CurrentMode = mode;
+    CarPhysics* car = Standing(0, {0, 0, 5});
+    car->DoUpdate(0, false);
+    int flying = 0;
+    for (ParticleSystem* p : car->DirtParticles) flying += p != nullptr;
+    EXPECT_EQ(flying, mode == Mode::Dustara ? 4 : 0);
+    // Hardly moving: the dirt goes back.
+    car->speed = 0;
+    SetLocalVelocity(car, {0, 0, 0.5f});
+    car->DoUpdate(0, false);
+    EXPECT_EQ(gm->ActiveCount(GraphicsManager::Group::Dirt), 0);
+    DestroyImmediate(car->gameObject());
+  }
+}
+
 TEST_F(CarPhysicsTest, WreckedCarsSmokeAndEnablingClearsTheWreck) {
   Ground();
   GraphicsManager* gm = Effects();
