@@ -9,6 +9,24 @@
 
 namespace ovalon {
 
+void ParticleQuads::ReserveFor(int particles, Mesh& mesh) {
+  const size_t vertices = static_cast<size_t>(particles) * 4, indices = static_cast<size_t>(particles) * 6;
+  m_order.reserve(static_cast<size_t>(particles));
+  if (mesh.vertices().capacity() >= vertices && mesh.GetTriangles().capacity() >= indices &&
+      m_vertices.capacity() >= vertices)
+    return;
+  // Fill the mesh once to the pool's size: its arrays keep that room, so the counts can rise and fall
+  // from frame to frame without allocating.
+  m_vertices.assign(vertices, Vector3{});
+  m_uv.assign(vertices, Vector2{});
+  m_colors.assign(vertices, Color{});
+  m_indices.assign(indices, 0);
+  mesh.SetVertices(m_vertices);
+  mesh.SetUVs(m_uv);
+  mesh.SetColors(m_colors);
+  mesh.SetTriangles(m_indices, 0, false);
+}
+
 int ParticleQuads::Build(const ParticleSystem& system, const Camera& camera, Mesh& mesh) {
   mesh.MarkDynamic();
   const Transform* view = camera.transform();
@@ -18,6 +36,7 @@ int ParticleQuads::Build(const ParticleSystem& system, const Camera& camera, Mes
   const Vector3 up = view->up();
 
   std::span<const Particle> particles = system.particles();
+  ReserveFor(std::max(system.maxParticles(), static_cast<int>(particles.size())), mesh);
   m_order.clear();
   for (size_t i = 0; i < particles.size(); ++i) {
     float depth = Vector3::Dot(system.WorldPosition(particles[i]) - eye, forward);

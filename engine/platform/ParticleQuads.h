@@ -21,6 +21,8 @@ class ParticleQuads {
   int Build(const ParticleSystem& system, const Camera& camera, Mesh& mesh);
 
  private:
+  void ReserveFor(int particles, Mesh& mesh);
+
   std::vector<std::pair<float, int>> m_order;
   std::vector<Vector3> m_vertices;
   std::vector<Vector2> m_uv;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
@@ -26,6 +27,8 @@ bool Window::Open(const PlatformOptions& options) {
   m_options = options;
   m_started = false;
   m_exitCode = 0;
+  m_frames = 0;
+  m_busySeconds = 0.0;
   m_screenshotRequested = false;
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -176,6 +179,8 @@ bool Window::Step() {
   }
   m_renderer.EndFrame();
   SDL_GL_SwapWindow(m_window);
+  ++m_frames;
+  m_busySeconds += std::chrono::duration<double>(Clock::now() - now).count();
   if (Platform::quitRequested()) more = false;
   if (!m_vsync && more) {
     // Without vsync (or in a virtual display) keep to about 60 frames per second.
@@ -189,6 +194,12 @@ bool Window::Step() {
 int Window::Run() {
   if (!m_window) return 1;
   while (Step()) {
+  }
+  if (m_frames > 0) {
+    char line[128];
+    std::snprintf(line, sizeof line, "Window: %lld frames, %.2f ms of work per frame", static_cast<long long>(m_frames),
+                  1000.0 * m_busySeconds / static_cast<double>(m_frames));
+    Log::Info(line);
   }
   Application::NotifyQuit();
   Platform::ClearQuitRequest();

@@ -70,6 +70,8 @@ class Window {
   bool m_screenshotRequested = false;
   bool m_started = false;
   int m_exitCode = 0;
+  int64_t m_frames = 0;
+  double m_busySeconds = 0.0;  // frame work, without the pacing sleep
   std::chrono::steady_clock::time_point m_lastFrame;
   int m_drawableW = 1, m_drawableH = 1;
   GLRenderer m_renderer;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "PlatformTestSupport.h"
+#include "engine/core/Random.h"
+#include "engine/platform/DemoScene.h"
 #include "engine/platform/GLRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderer.h"
+#include "support/AllocationCounter.h"
 
 namespace ovalon::test {
 namespace {
@@ -136,6 +140,27 @@ TEST_F(UiDrawingTest, VerticesUploadOnlyWhenTheCanvasChanges) {
   PixelImage changed = DrawGL();
   EXPECT_EQ(ui.uploads(), uploads + 1);
   EXPECT_EQ(changed.At(20, 20), (Color32{255, 255, 255, 255}));
+}
+
+TEST_F(UiDrawingTest, SteadyDemoFramesAllocateNothingOnOurSide) {
+  // The window's frame without the window: the demo scene's frames, its camera through the GL renderer and
+  // its canvases through the UI renderer. The driver's own allocations (Mesa is C, it uses malloc) are not
+  // counted; ours would be.
+  Random::InitState(2);
+  DemoScene::Load();
+  RenderSystem::instance().SetScreenRenderer([this](Camera& c) { renderer.DrawCamera(c); });
+  auto frame = [&] {
+    renderer.BeginFrame(W, H);
+    Engine::Frame(1.0 / 60.0);
+    ui.Draw(renderer, W, H);
+    renderer.EndFrame();
+  };
+  for (int i = 0; i < 240; ++i) frame();
+  ASSERT_GT(renderer.stats().particles, 50);
+  AllocationCounter::Scope scope;
+  for (int i = 0; i < 120; ++i) frame();
+  EXPECT_EQ(scope.count(), 0);
+  RenderSystem::instance().SetScreenRenderer({});
 }
 
 }  // namespace
