@@ -36,6 +36,8 @@ constexpr double kClockSlack = 1e-9;
 // How long the unscaled clock may run past the limit while game time stands still (paused, frozen for a
 // resume countdown) before the simulation gives up.
 constexpr double kFrozenClockSeconds = 60.0;
+// How long a restarting simulation waits after a wreck for the game to return to the menu.
+constexpr double kRestartWaitSeconds = 10.0;
 
 bool ParseMode(const std::string& name, GameplayManager::GameMode& mode) {
   for (auto m : {GameplayManager::GameMode::Ovalon, GameplayManager::GameMode::Dustara,
@@ -103,6 +105,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_options = options;
   m_summary = SimSummary{};
   m_frame = 0;
+  m_restartPending = false;
   m_done = false;
 
   if (!m_options.replayPath.empty()) {
@@ -243,6 +246,14 @@ bool Simulator::Step() {
       m_done = true;
       return false;
     }
+    m_restartPending = true;
+    m_wreckTime = Time::timeAsDouble();
+  }
+  // The next run starts from the menu, as a player would press "Race" again once the game is back there
+  // (or from the end of the run if the scene stays there).
+  if (m_restartPending && (GameplayManager::CurrentState == GameplayManager::GameState::MainMenu ||
+                           Time::timeAsDouble() + kClockSlack >= m_wreckTime + kRestartWaitSeconds)) {
+    m_restartPending = false;
     StartRun();
   }
   return true;

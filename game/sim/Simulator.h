@@ -25,7 +25,9 @@ struct SimOptions {
   std::string replayPath;       // drive from this timeline instead of a bot (its mode, seed, dt and limit win)
   std::string eventsPath;       // JSON lines of the run's events ("-": stdout is not allowed, it holds the summary)
   std::string dataDir;          // the save store's folder; empty: a temporary folder removed afterwards
-  bool restart = false;         // start a new run after each wreck and keep going to the limit
+  // Start a new run after each wreck and keep going to the limit: once the game is back in the menu, or
+  // 10 s after the wreck if it stays on the ended run.
+  bool restart = false;
   bool quiet = false;           // switch the engine log off
   std::string scene;            // the scene to load; empty: the gameplay scene
 };
@@ -97,6 +99,8 @@ class Simulator {
   bool m_begun = false;
   bool m_done = false;
   bool m_runLive = false;
+  bool m_restartPending = false;
+  double m_wreckTime = 0;
 };
 
 // Registers the scenes a simulation can load (the gameplay scene) with the scene manager; idempotent.
