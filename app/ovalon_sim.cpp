@@ -3,8 +3,8 @@
 // (or a recorded input timeline replays a run), and the run goes on until the car is wrecked or --seconds
 // of game time have passed. The last line on stdout sums the run up as one JSON object:
 //   {"mode":"Ovalon","seed":1,"seconds":300.0,"score":0,"laps":0,"coins":0,"cash":0,"wreck":null}
-// With --restart a wreck starts the next run at once (as "race again" would) until --seconds; the summary
-// then describes the last run and adds "runs". The same binary, mode, seed, bot, dt and duration give
+// With --restart the next run starts after each wreck (as "Race" again would, once the game is back in the
+// menu) until --seconds; the summary then describes the last run and adds "runs". The same binary, mode, seed, bot, dt and duration give
 // byte-identical --events logs, and --replay of a --record file gives the recorded run's log again. The
 // save store lives in a temporary folder unless --data names one (a run never touches the player's save).
 #include <CLI/CLI.hpp>
