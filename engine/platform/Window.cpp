@@ -30,6 +30,7 @@ bool Window::Open(const PlatformOptions& options) {
   m_frames = 0;
   m_busySeconds = 0.0;
   m_screenshotRequested = false;
+  m_fullscreen = false;
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -107,8 +108,13 @@ void Window::UpdateSize() {
 }
 
 void Window::SetFullscreen(bool fullscreen) {
-  if (!m_window) return;
-  if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) m_fullscreen = fullscreen;
+  if (!m_window || fullscreen == m_fullscreen) return;
+  if (fullscreen) SDL_GetWindowSize(m_window, &m_windowedW, &m_windowedH);
+  if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    m_fullscreen = fullscreen;
+    // Back to the size it had (not every window manager restores it, and without one nothing does).
+    if (!fullscreen && m_windowedW > 0) SDL_SetWindowSize(m_window, m_windowedW, m_windowedH);
+  }
   UpdateSize();
 }
 

@@ -74,6 +74,7 @@ class Window {
   double m_busySeconds = 0.0;  // frame work, without the pacing sleep
   std::chrono::steady_clock::time_point m_lastFrame;
   int m_drawableW = 1, m_drawableH = 1;
+  int m_windowedW = 0, m_windowedH = 0;  // the window's size before fullscreen
   GLRenderer m_renderer;
   UiRenderer m_ui;
   SdlInput m_input;

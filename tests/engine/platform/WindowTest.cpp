@@ -1,6 +1,6 @@
-// The game window on a virtual display, driven frame by frame with SDL events: a click on the demo's button
-// counts, F12 saves a screenshot to the data folder, focus loss pauses and focus return resumes, a resize
-// reaches the screen size, and closing sends the quit event once.
+// The game window on a virtual display, driven frame by frame with SDL events: a click or a finger tap on the
+// demo's button counts, F12 saves a screenshot to the data folder, focus loss pauses and focus return
+// resumes, F11 toggles fullscreen, a resize reaches the screen size, and closing sends the quit event once.
 #include "engine/platform/Window.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ class OnScreenWindow : public PlatformSceneTest {
   }
 };
 
-TEST_F(OnScreenWindow, TakesClicksKeysFocusResizeAndClose) {
+TEST_F(OnScreenWindow, TakesClicksTouchesKeysFocusResizeAndClose) {
   TestDataFolder folder;
   std::vector<bool> pauses;
   int quits = 0;
@@ -78,6 +78,20 @@ TEST_F(OnScreenWindow, TakesClicksKeysFocusResizeAndClose) {
   EXPECT_EQ(DemoScene::clicks(), 0);
   Click(window, button);
   EXPECT_EQ(DemoScene::clicks(), 1);
+  // A finger tap on the button counts as well (touch positions are fractions of the window).
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 42;
+  finger.tfinger.x = button.x / window.drawableWidth();
+  finger.tfinger.y = 1.0f - button.y / window.drawableHeight();
+  Push(finger);
+  ASSERT_TRUE(window.Step());
+  finger.type = SDL_FINGERUP;
+  Push(finger);
+  ASSERT_TRUE(window.Step());
+  ASSERT_TRUE(window.Step());
+  EXPECT_EQ(DemoScene::clicks(), 2);
+  EXPECT_EQ(DemoScene::labelText(), "Clicks: 2");
 
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
@@ -97,6 +111,18 @@ TEST_F(OnScreenWindow, TakesClicksKeysFocusResizeAndClose) {
   PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
   ASSERT_TRUE(window.Step());
   EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+
+  // F11: fullscreen covers the display (1280 x 720 under the test's Xvfb), F11 again gives the window back.
+  key.key.keysym.sym = SDLK_F11;
+  Push(key);
+  for (int i = 0; i < 60 && Screen::width() != 1280; ++i) ASSERT_TRUE(window.Step());
+  EXPECT_TRUE(window.fullscreen());
+  EXPECT_EQ(Screen::width(), 1280);
+  EXPECT_EQ(Screen::height(), 720);
+  Push(key);
+  for (int i = 0; i < 60 && Screen::width() != 640; ++i) ASSERT_TRUE(window.Step());
+  EXPECT_FALSE(window.fullscreen());
+  EXPECT_EQ(Screen::width(), 640);
 
   SDL_SetWindowSize(window.sdlWindow(), 800, 500);
   for (int i = 0; i < 60 && Screen::width() != 800; ++i) ASSERT_TRUE(window.Step());
