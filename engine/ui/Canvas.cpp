@@ -15,22 +15,31 @@ void Canvas::SetScreenSize(int width, int height) { Screen::SetSize(width, heigh
 Vector2 Canvas::screenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
 float Canvas::currentScaleFactor() const {
-  if (uiScaleMode == ScaleMode::ConstantPixelSize) return std::max(scaleFactor, 1e-4f);
-  Vector2 s = screenSize();
-  float rw = std::max(referenceResolution.x, 1.0f), rh = std::max(referenceResolution.y, 1.0f);
-  float lw = std::log2(s.x / rw), lh = std::log2(s.y / rh);
-  return std::exp2(Mathf::Lerp(lw, lh, matchWidthOrHeight));
+  ScaleKey key{screenSize(), uiScaleMode, scaleFactor, referenceResolution, matchWidthOrHeight};
+  if (m_scaleValid && key == m_scaleKey) return m_scale;
+  if (uiScaleMode == ScaleMode::ConstantPixelSize) {
+    m_scale = std::max(scaleFactor, 1e-4f);
+  } else {
+    float rw = std::max(referenceResolution.x, 1.0f), rh = std::max(referenceResolution.y, 1.0f);
+    float lw = std::log2(key.screen.x / rw), lh = std::log2(key.screen.y / rh);
+    m_scale = std::exp2(Mathf::Lerp(lw, lh, matchWidthOrHeight));
+  }
+  m_scaleKey = key;
+  m_scaleValid = true;
+  return m_scale;
 }
 
 Vector2 Canvas::canvasSize() const { return screenSize() / currentScaleFactor(); }
 
 bool Canvas::isRootCanvas() const {
-  for (const Transform* t = transform()->parent(); t; t = t->parent())
-    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+  for (const Transform* t = transform()->parent(); t; t = t->parent()) {
+    RectTransform* r = RectTransform::Of(t->gameObject());
+    if (r && r->canvasHere()) return false;
+  }
   return true;
 }
 
-RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Canvas::rectTransform() const { return RectTransform::Of(gameObject()); }
 
 void Canvas::ApplyScreen() {
   RectTransform* rt = rectTransform();
@@ -39,6 +48,7 @@ void Canvas::ApplyScreen() {
   Vector2 size = canvasSize();
   rt->m_anchorMin = rt->m_anchorMax = Vector2{};
   rt->m_anchoredPosition = Vector2{};
+  if (!(rt->m_sizeDelta == size)) RectTransform::InvalidateRects();
   rt->m_sizeDelta = size;
   Transform* t = transform();
   Vector2 pivot = rt->pivot();
@@ -51,11 +61,13 @@ void Canvas::ApplyScreen() {
 void Canvas::UpdateCanvas() { UISystem::instance().UpdateCanvas(*this, 0.0f, 0.0f); }
 
 void Canvas::OnEnableInternal() {
+  RectTransform::InvalidateRects();
   if (RectTransform* rt = rectTransform()) rt->m_rootCanvas = this;
   UISystem::instance().Add(this);
 }
 
 void Canvas::OnDisableInternal() {
+  RectTransform::InvalidateRects();
   if (RectTransform* rt = rectTransform(); rt && rt->m_rootCanvas == this) rt->m_rootCanvas = nullptr;
   UISystem::instance().Remove(this);
 }

@@ -54,7 +54,8 @@ class Canvas : public Behaviour {
   // Brings layout, geometry and the draw list up to date now (the UI system does this every frame).
   void UpdateCanvas();
 
-  // Places the canvas's own rectangle over the screen.
+  // Places the canvas's own rectangle over the screen. Changes of the scaling fields take effect here (every
+  // UI update, and before world queries of the rectangles below).
   void ApplyScreen();
 
  protected:
@@ -70,6 +71,18 @@ class Canvas : public Behaviour {
   uint64_t m_drawVersion = 0;
   uint64_t m_signature = 0;
   int m_enableOrder = 0;
+  // The last scale factor and what it was computed from.
+  struct ScaleKey {
+    Vector2 screen;
+    ScaleMode mode = ScaleMode::ConstantPixelSize;
+    float scaleFactor = 0;
+    Vector2 reference;
+    float match = 0;
+    bool operator==(const ScaleKey&) const = default;
+  };
+  mutable ScaleKey m_scaleKey;
+  mutable float m_scale = 1;
+  mutable bool m_scaleValid = false;
 };
 
 }  // namespace ovalon

@@ -1,13 +1,16 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace ovalon {
 
 void GroupState::Apply(const GameObject& go) {
-  for (int i = 0; i < go.componentCount(); ++i) {
-    auto* g = dynamic_cast<const CanvasGroup*>(go.GetComponentAt(i));
-    if (!g || !g->isActiveAndEnabled()) continue;
+  RectTransform* rt = RectTransform::Of(&go);
+  if (!rt) return;
+  for (UIBehaviour* b : rt->behaviours()) {
+    const CanvasGroup* g = b->AsCanvasGroup();
+    if (!g) continue;
     if (g->ignoreParentGroups) *this = GroupState{};
     alpha *= g->alpha;
     interactable = interactable && g->interactable;

@@ -2,12 +2,14 @@
 // Settings for a whole UI subtree: alpha multiplies the opacity of every graphic below (groups nest by
 // multiplying), interactable = false makes every selectable below non-interactable, blocksRaycasts = false
 // lets raycasts pass through every graphic below. ignoreParentGroups stops the groups above from applying.
-#include "engine/core/Behaviour.h"
+#include "engine/ui/UIBehaviour.h"
 
 namespace ovalon {
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public UIBehaviour {
  public:
+  CanvasGroup* AsCanvasGroup() override { return this; }
+
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;

@@ -8,7 +8,7 @@ namespace ovalon {
 void ContentSizeFitter::Fit(int axis) {
   FitMode mode = axis == 0 ? horizontalFit : verticalFit;
   if (mode == FitMode::Unconstrained) return;
-  RectTransform* r = GetComponent<RectTransform>();
+  RectTransform* r = RectTransform::Of(gameObject());
   if (!r) return;
   float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*r, axis) : LayoutUtility::GetPreferredSize(*r, axis);
   r->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);

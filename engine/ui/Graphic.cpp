@@ -7,12 +7,12 @@
 
 namespace ovalon {
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
 
 Canvas* Graphic::canvas() const {
   Canvas* found = nullptr;
-  for (const Transform* t = transform(); t; t = t->parent())
-    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) found = c;
+  for (const RectTransform* r = rectTransform(); r; r = r->parentRect())
+    if (Canvas* c = r->canvasHere()) found = c;
   return found;
 }
 

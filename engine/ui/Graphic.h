@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
+#include "engine/ui/UIBehaviour.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vector.h"
@@ -29,8 +29,10 @@ struct UIMeshVertex {
   bool useGraphicColor = true;
 };
 
-class Graphic : public Behaviour {
+class Graphic : public UIBehaviour {
  public:
+  Graphic* AsGraphic() override { return this; }
+
   Color color = Color::white();
   bool raycastTarget = true;
 

@@ -4,12 +4,16 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIWalk.h"
 
 namespace ovalon {
 
-Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+Canvas* GraphicRaycaster::canvas() const {
+  RectTransform* rt = RectTransform::Of(gameObject());
+  return rt ? rt->canvasHere() : nullptr;
+}
 
 void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& out) {
   if (!isActiveAndEnabled()) return;
@@ -18,9 +22,11 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
   const size_t first = out.size();
   int depth = 0;
   auto visit = [&](GameObject& go, const detail::UIWalkState& s) {
-    for (int i = 0; i < go.componentCount(); ++i) {
-      auto* g = dynamic_cast<Graphic*>(go.GetComponentAt(i));
-      if (!g || !g->isActiveAndEnabled()) continue;
+    RectTransform* rt = RectTransform::Of(&go);
+    if (!rt) return;
+    for (UIBehaviour* b : rt->behaviours()) {
+      Graphic* g = b->AsGraphic();
+      if (!g) continue;
       int d = depth++;
       if (!g->raycastTarget || !s.group.blocksRaycasts || !detail::ClipContains(s, screenPoint)) continue;
       if (!g->Raycast(screenPoint)) continue;

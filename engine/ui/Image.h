@@ -33,6 +33,7 @@ class Image : public Graphic, public ILayoutElement {
   int fillOrigin = 0;
   bool fillClockwise = true;
 
+  ILayoutElement* AsLayoutElement() override { return this; }
   const Texture* mainTexture() const override;
   // Makes the rectangle the sprite's size.
   void SetNativeSize();

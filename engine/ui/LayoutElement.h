@@ -7,7 +7,7 @@
 //
 // LayoutElement overrides what the other components of its object ask for: each of its values applies when
 // it is 0 or more (-1 leaves it to the others); ignoreLayout takes the object out of its parent's group.
-#include "engine/core/Behaviour.h"
+#include "engine/ui/UIBehaviour.h"
 
 namespace ovalon {
 
@@ -38,8 +38,11 @@ class ILayoutController {
 // A controller that sizes its own object (a content size fitter): runs before the groups on the same object.
 class ILayoutSelfController : public ILayoutController {};
 
-class LayoutElement : public Behaviour, public ILayoutElement {
+class LayoutElement : public UIBehaviour, public ILayoutElement {
  public:
+  ILayoutElement* AsLayoutElement() override { return this; }
+  bool IgnoresLayout() const override { return ignoreLayout; }
+
   bool ignoreLayout = false;
   float minWidthValue = -1, minHeightValue = -1;
   float preferredWidthValue = -1, preferredHeightValue = -1;

@@ -6,14 +6,14 @@
 
 namespace ovalon {
 
-RectTransform* LayoutGroup::rect() const { return GetComponent<RectTransform>(); }
+RectTransform* LayoutGroup::rect() const { return RectTransform::Of(gameObject()); }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
   m_children.clear();
   for (Transform* t : transform()->children()) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) continue;
-    RectTransform* r = go->GetComponent<RectTransform>();
+    RectTransform* r = RectTransform::Of(go);
     if (!r || LayoutUtility::IgnoresLayout(*r)) continue;
     m_children.push_back(r);
   }

@@ -6,7 +6,7 @@
 // preferred, flexible), so a ContentSizeFitter or an outer group can size it.
 #include <vector>
 
-#include "engine/core/Behaviour.h"
+#include "engine/ui/UIBehaviour.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/TextGenerator.h"
 
@@ -20,8 +20,11 @@ struct RectOffset {
   int vertical() const { return top + bottom; }
 };
 
-class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutController {
+class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutController {
  public:
+  ILayoutElement* AsLayoutElement() override { return this; }
+  ILayoutController* AsLayoutController() override { return this; }
+
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 

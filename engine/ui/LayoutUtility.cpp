@@ -23,13 +23,11 @@ float Read(const ILayoutElement& e, Prop p) {
 
 // The value of the highest-priority elements that have one (>= 0), the largest among equals.
 float Property(const RectTransform& rect, Prop p, float fallback) {
-  const GameObject* go = rect.gameObject();
   float best = fallback;
   int bestPriority = -1000000;
-  for (int i = 0; i < go->componentCount(); ++i) {
-    Component* c = go->GetComponentAt(i);
-    auto* e = dynamic_cast<ILayoutElement*>(c);
-    if (!e || !c->isActiveAndEnabled()) continue;
+  for (UIBehaviour* b : rect.behaviours()) {
+    ILayoutElement* e = b->AsLayoutElement();
+    if (!e) continue;
     float v = Read(*e, p);
     if (v < 0) continue;
     int priority = e->layoutPriority();
@@ -57,11 +55,8 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
-  const GameObject* go = rect.gameObject();
-  for (int i = 0; i < go->componentCount(); ++i) {
-    auto* e = dynamic_cast<LayoutElement*>(go->GetComponentAt(i));
-    if (e && e->isActiveAndEnabled() && e->ignoreLayout) return true;
-  }
+  for (UIBehaviour* b : rect.behaviours())
+    if (b->IgnoresLayout()) return true;
   return false;
 }
 

@@ -1,9 +1,13 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIBehaviour.h"
 
 namespace ovalon {
 
@@ -13,26 +17,82 @@ float& Ref(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 }  // namespace
 
+namespace {
+uint64_t g_rectVersion = 1;
+int g_screenWidth = 0, g_screenHeight = 0;
+
+// RectTransforms by the slot of their object's handle.
+std::vector<ObjectRef<RectTransform>>& BySlot() {
+  static std::vector<ObjectRef<RectTransform>> table;
+  return table;
+}
+}  // namespace
+
+RectTransform* RectTransform::Of(const GameObject* go) {
+  if (!go) return nullptr;
+  auto& table = BySlot();
+  const uint32_t slot = go->handle().slot;
+  if (slot < table.size())
+    if (RectTransform* r = table[slot].get(); r && r->gameObject() == go) return r;
+  RectTransform* r = go->GetComponent<RectTransform>();
+  if (r) {
+    if (slot >= table.size()) table.resize(static_cast<size_t>(slot) + 1);
+    table[slot] = r;
+  }
+  return r;
+}
+
+void RectTransform::OnDestroyInternal() {
+  ++g_rectVersion;
+  auto& table = BySlot();
+  const uint32_t slot = gameObject()->handle().slot;
+  if (slot < table.size() && table[slot].get() == this) table[slot].Reset();
+}
+
+void RectTransform::List(UIBehaviour* b) {
+  b->m_listedBy = this;
+  if (std::find(m_behaviours.begin(), m_behaviours.end(), b) != m_behaviours.end()) return;
+  // Keep component order: the index of each listed component on the object.
+  auto indexOf = [go = gameObject()](const Component* c) {
+    for (int i = 0; i < go->componentCount(); ++i)
+      if (go->GetComponentAt(i) == c) return i;
+    return go->componentCount();
+  };
+  const int index = indexOf(b);
+  auto it = m_behaviours.begin();
+  while (it != m_behaviours.end() && indexOf(*it) < index) ++it;
+  m_behaviours.insert(it, b);
+}
+
+void RectTransform::Unlist(UIBehaviour* b) { std::erase(m_behaviours, b); }
+
 RectTransform* RectTransform::parentRect() const {
   Transform* p = transform()->parent();
   if (!p) return nullptr;
   if (p != m_cachedParent || !m_cachedParentRect) {
     m_cachedParent = p;
-    m_cachedParentRect = p->gameObject()->GetComponent<RectTransform>();
+    m_cachedParentRect = Of(p->gameObject());
   }
   return m_cachedParentRect.get();
 }
 
 void RectTransform::OnTransformParentChanged() {
+  ++g_rectVersion;
   m_cachedParent = nullptr;
   m_cachedParentRect.Reset();
   ApplyLayout();
 }
 
 void RectTransform::OnEnableInternal() {
-  // A canvas added before this rectangle links itself here.
-  if (!m_rootCanvas)
-    if (Canvas* c = GetComponent<Canvas>(); c && c->isActiveAndEnabled()) m_rootCanvas = c;
+  ++g_rectVersion;  // a parent rectangle may have appeared
+  // UI components enabled before this rectangle was added list themselves now.
+  GameObject* go = gameObject();
+  for (int i = 0; i < go->componentCount(); ++i) {
+    Component* c = go->GetComponentAt(i);
+    if (!c->isActiveAndEnabled()) continue;
+    if (auto* b = dynamic_cast<UIBehaviour*>(c)) List(b);
+    if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && !m_rootCanvas) m_rootCanvas = canvas;
+  }
 }
 
 Vector2 RectTransform::ParentSize() const {
@@ -40,14 +100,25 @@ Vector2 RectTransform::ParentSize() const {
   return p ? p->rect().size() : Vector2{};
 }
 
+void RectTransform::InvalidateRects() { ++g_rectVersion; }
+
 Rect RectTransform::rect() const {
+  const int sw = Screen::width(), sh = Screen::height();
+  if (sw != g_screenWidth || sh != g_screenHeight) {
+    g_screenWidth = sw;
+    g_screenHeight = sh;
+    ++g_rectVersion;
+  }
+  if (m_rectVersion == g_rectVersion) return m_rect;
   Vector2 size;
   if (m_rootCanvas && m_rootCanvas->isRootCanvas()) {
     size = m_rootCanvas->canvasSize();
   } else {
     size = Mul(ParentSize(), m_anchorMax - m_anchorMin) + m_sizeDelta;
   }
-  return Rect(-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y);
+  m_rect = Rect(-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y);
+  m_rectVersion = g_rectVersion;
+  return m_rect;
 }
 
 Vector2 RectTransform::offsetMin() const { return m_anchoredPosition - Mul(m_sizeDelta, m_pivot); }
@@ -56,27 +127,31 @@ Vector2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::Changed() { ApplyLayout(); }
+void RectTransform::Reshaped() {
+  ++g_rectVersion;
+  ApplyLayout();
+}
 
 void RectTransform::SetAnchorMin(Vector2 v) {
   if (v == m_anchorMin) return;
   m_anchorMin = v;
-  Changed();
+  Reshaped();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
   if (v == m_anchorMax) return;
   m_anchorMax = v;
-  Changed();
+  Reshaped();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
   if (min == m_anchorMin && max == m_anchorMax) return;
   m_anchorMin = min;
   m_anchorMax = max;
-  Changed();
+  Reshaped();
 }
 void RectTransform::SetPivot(Vector2 v) {
   if (v == m_pivot) return;
   m_pivot = v;
-  Changed();
+  Reshaped();
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
   if (v == m_anchoredPosition) return;
@@ -86,19 +161,19 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 void RectTransform::SetSizeDelta(Vector2 v) {
   if (v == m_sizeDelta) return;
   m_sizeDelta = v;
-  Changed();
+  Reshaped();
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
   Vector2 d = v - offsetMin();
   m_sizeDelta -= d;
   m_anchoredPosition += Mul(d, Vector2::one() - m_pivot);
-  Changed();
+  Reshaped();
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
   Vector2 d = v - offsetMax();
   m_sizeDelta += d;
   m_anchoredPosition += Mul(d, m_pivot);
-  Changed();
+  Reshaped();
 }
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
   m_anchorMin = {0, 0};
@@ -106,7 +181,7 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
   // offsetMin = (left, bottom), offsetMax = (-right, -top)
   m_sizeDelta = {-(left + right), -(bottom + top)};
   m_anchoredPosition = {left + m_sizeDelta.x * m_pivot.x, bottom + m_sizeDelta.y * m_pivot.y};
-  Changed();
+  Reshaped();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -128,7 +203,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   m_anchorMax = amax;
   m_sizeDelta = sd;
   m_anchoredPosition = ap;
-  Changed();
+  Reshaped();
 }
 
 void RectTransform::ApplyLayout() {

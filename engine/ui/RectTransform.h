@@ -12,6 +12,7 @@
 // The setters apply at once; world queries (GetWorldCorners, ScreenPointToLocal) first bring the chain of
 // parent rectangles up to date, so they are right straight after a change or a screen resize.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -23,6 +24,7 @@ namespace ovalon {
 class Canvas;
 class GameObject;
 class Scene;
+class UIBehaviour;
 
 class RectTransform : public Component {
  public:
@@ -66,23 +68,37 @@ class RectTransform : public Component {
   // A screen point in the rectangle's local space (the pivot at the origin).
   Vector2 ScreenPointToLocal(Vector2 screenPoint) const;
 
+  // The RectTransform of an object, or null (a table look-up once seen, no search by type).
+  static RectTransform* Of(const GameObject* go);
   // The RectTransform of the parent object, or null.
   RectTransform* parentRect() const;
+  // The enabled UI components of this object, in component order.
+  const std::vector<UIBehaviour*>& behaviours() const { return m_behaviours; }
+  // The enabled canvas on this object, or null.
+  Canvas* canvasHere() const { return m_rootCanvas; }
+  // Called by UIBehaviour when it is enabled / disabled.
+  void List(UIBehaviour* b);
+  void Unlist(UIBehaviour* b);
   // Writes the layout into the Transform's local position (the UI update does this every frame; queries do it
   // for the chain above them).
   void ApplyLayout();
   // Applies the layout of every RectTransform from the top of the chain down to this one.
   void RefreshChain() const;
+  // Rectangles are cached until something that shapes one changes (a setter other than
+  // SetAnchoredPosition, a parent change, the screen size, a canvas's size); this forgets every cache.
+  static void InvalidateRects();
 
   void OnTransformParentChanged() override;
 
  protected:
   void OnEnableInternal() override;
+  void OnDestroyInternal() override;
 
  private:
   friend class Canvas;
   Vector2 ParentSize() const;
   void Changed();
+  void Reshaped();
 
   Vector2 m_anchorMin{0.5f, 0.5f};
   Vector2 m_anchorMax{0.5f, 0.5f};
@@ -92,6 +108,9 @@ class RectTransform : public Component {
   Canvas* m_rootCanvas = nullptr;  // set by a canvas on this object while it is enabled
   mutable Transform* m_cachedParent = nullptr;
   mutable ObjectRef<RectTransform> m_cachedParentRect;
+  std::vector<UIBehaviour*> m_behaviours;
+  mutable Rect m_rect;
+  mutable uint64_t m_rectVersion = 0;
 };
 
 // A new active object with a RectTransform, under `parent` (or a root of the active scene).

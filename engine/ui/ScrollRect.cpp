@@ -40,7 +40,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 RectTransform* ScrollRect::View() const {
   if (RectTransform* v = viewport.get()) return v;
-  return GetComponent<RectTransform>();
+  return RectTransform::Of(gameObject());
 }
 
 bool ScrollRect::Bounds(Bounds2& view, Bounds2& c) const {

@@ -86,6 +86,7 @@ void Selectable::OnDeselect() {
 }
 
 void Selectable::OnEnableInternal() {
+  UIBehaviour::OnEnableInternal();
   m_applied = false;
   UpdateSelectionState();
 }
@@ -100,6 +101,7 @@ void Selectable::OnDisableInternal() {
   m_applied = false;
   if (transition == Transition::ColorTint)
     if (Graphic* g = targetGraphic.get()) g->CrossFadeColor(colors.normalColor * colors.colorMultiplier, 0, true, true);
+  UIBehaviour::OnDisableInternal();
 }
 
 }  // namespace ovalon

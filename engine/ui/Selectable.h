@@ -5,7 +5,7 @@
 //
 // `colors` and `interactable` are plain fields: the UI update notices changes every frame and fades to the
 // new state colour. A selectable below a CanvasGroup with interactable = false is not interactable either.
-#include "engine/core/Behaviour.h"
+#include "engine/ui/UIBehaviour.h"
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/ui/EventData.h"
@@ -25,7 +25,7 @@ struct ColorBlock {
   bool operator==(const ColorBlock&) const = default;
 };
 
-class Selectable : public Behaviour,
+class Selectable : public UIBehaviour,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
                    public IPointerEnterHandler,
@@ -40,6 +40,8 @@ class Selectable : public Behaviour,
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
   ObjectRef<Graphic> targetGraphic;
+
+  Selectable* AsSelectable() override { return this; }
 
   // interactable, and every canvas group above allows interaction.
   bool IsInteractable() const;

@@ -78,7 +78,7 @@ RectTransform* Slider::ClickRect() const {
     if (RectTransform* p = h->parentRect()) return p;
   if (RectTransform* f = fillRect.get())
     if (RectTransform* p = f->parentRect()) return p;
-  return GetComponent<RectTransform>();
+  return RectTransform::Of(gameObject());
 }
 
 void Slider::UpdateDrag(Vector2 screenPosition) {

@@ -38,6 +38,7 @@ class Text : public Graphic, public ILayoutElement {
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
 
+  ILayoutElement* AsLayoutElement() override { return this; }
   Font* activeFont() const;
   const Texture* mainTexture() const override;
 

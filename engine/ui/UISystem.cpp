@@ -28,14 +28,26 @@ void RemoveKeepingOrder(std::vector<T*>& v, T* x) {
   if (it != v.end()) v.erase(it);
 }
 
-// FNV-1a over the values that decide what a canvas draws.
+// A running hash of the values that decide what a canvas draws, eight bytes at a time.
 struct Signature {
   uint64_t h = 1469598103934665603ull;
+  void Word(uint64_t w) {
+    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
+  }
   void Bytes(const void* p, size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
+    while (n >= 8) {
+      uint64_t w;
+      std::memcpy(&w, b, 8);
+      Word(w);
+      b += 8;
+      n -= 8;
+    }
+    if (n > 0) {
+      uint64_t w = 0;
+      std::memcpy(&w, b, n);
+      Word(w ^ (static_cast<uint64_t>(n) << 56));
     }
   }
   template <class T>
@@ -111,20 +123,20 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
   m_controllers.clear();
   m_elements.clear();
   auto gather = [&](GameObject& go, const detail::UIWalkState&) {
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int i = 0; i < go.componentCount(); ++i) {
-        Component* c = go.GetComponentAt(i);
-        if (!c->isActiveAndEnabled()) continue;
-        if (pass == 0) {
-          if (auto* g = dynamic_cast<Graphic*>(c)) g->AdvanceTween(unscaledDt, scaledDt);
-          if (auto* s = dynamic_cast<Selectable*>(c)) s->UpdateSelectionState();
-          if (auto* e = dynamic_cast<ILayoutElement*>(c)) m_elements.push_back(e);
-          if (auto* f = dynamic_cast<ILayoutSelfController*>(c)) m_controllers.push_back(f);
-        } else if (auto* l = dynamic_cast<ILayoutController*>(c); l && !dynamic_cast<ILayoutSelfController*>(c)) {
-          m_controllers.push_back(l);
-        }
-      }
+    RectTransform* rt = RectTransform::Of(&go);
+    if (!rt) return;
+    const std::vector<UIBehaviour*>& list = rt->behaviours();
+    for (size_t i = 0; i < list.size(); ++i) {  // a state change may enable or disable components
+      UIBehaviour* b = list[i];
+      if (Graphic* g = b->AsGraphic()) g->AdvanceTween(unscaledDt, scaledDt);
+      if (Selectable* s = b->AsSelectable()) s->UpdateSelectionState();
     }
+    for (UIBehaviour* b : list) {
+      if (ILayoutElement* e = b->AsLayoutElement()) m_elements.push_back(e);
+      if (b->IsSelfController()) m_controllers.push_back(b->AsLayoutController());
+    }
+    for (UIBehaviour* b : list)
+      if (ILayoutController* c = b->AsLayoutController(); c && !b->IsSelfController()) m_controllers.push_back(c);
   };
   detail::WalkUI(*canvas.gameObject(), {}, gather);
 
@@ -138,9 +150,11 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
   sig.Add(screen);
   sig.Add(scale);
   auto collect = [&](GameObject& go, const detail::UIWalkState& s) {
-    for (int i = 0; i < go.componentCount(); ++i) {
-      auto* g = dynamic_cast<Graphic*>(go.GetComponentAt(i));
-      if (!g || !g->isActiveAndEnabled()) continue;
+    RectTransform* rt = RectTransform::Of(&go);
+    if (!rt) return;
+    for (UIBehaviour* b : rt->behaviours()) {
+      Graphic* g = b->AsGraphic();
+      if (!g) continue;
       g->UpdateGeometry(scale);
       Item item{g, s.group.alpha, s.clip, s.clipRect.x, s.clipRect.y, s.clipRect.width, s.clipRect.height};
       m_items.push_back(item);

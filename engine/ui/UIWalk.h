@@ -33,14 +33,12 @@ inline bool ClipContains(const UIWalkState& s, Vector2 p) {
 template <class F>
 void WalkUI(GameObject& go, UIWalkState state, F& visit) {
   if (!go.activeInHierarchy()) return;
-  RectTransform* rt = nullptr;
+  RectTransform* rt = RectTransform::Of(&go);
   bool mask = false;
-  for (int i = 0; i < go.componentCount(); ++i) {
-    Component* c = go.GetComponentAt(i);
-    if (!rt) rt = dynamic_cast<RectTransform*>(c);
-    if (auto* m = dynamic_cast<RectMask2D*>(c); m && m->isActiveAndEnabled()) mask = true;
+  if (rt) {
+    for (UIBehaviour* b : rt->behaviours()) mask = mask || b->IsMask();
+    rt->ApplyLayout();
   }
-  if (rt) rt->ApplyLayout();
   state.group.Apply(go);
   if (mask && rt) {
     Rect r = rt->worldRect();
