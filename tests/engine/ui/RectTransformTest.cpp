@@ -134,5 +134,27 @@ TEST_F(RectTransformTest, ScaledAndRotatedParentsMoveCornersAndHits) {
   EXPECT_TRUE(inner->ContainsScreenPoint({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2}));
 }
 
+TEST_F(RectTransformTest, RectanglesFollowNewParentsAndLateAddedPieces) {
+  Canvas* canvas = MakeCanvas();
+  GameObject* small = Child(canvas, "small", 0, 0, 100, 100);
+  GameObject* large = Child(canvas, "large", 200, 0, 400, 300);
+  RectTransform* fill = CreateUIObject("fill", small)->GetComponent<RectTransform>();
+  fill->Stretch(10, 10, 10, 10);
+  EXPECT_EQ(fill->rect().size(), (Vector2{80, 80}));
+  fill->transform()->SetParent(large->transform(), false);
+  EXPECT_EQ(fill->rect().size(), (Vector2{380, 280}));
+  ExpectRect(ScreenRect(*fill), {210, 10, 380, 280}, "under the large panel");
+  large->GetComponent<RectTransform>()->SetSizeDelta({200, 100});
+  EXPECT_EQ(fill->rect().size(), (Vector2{180, 80}));
+
+  // A graphic added before its object's rectangle still draws once the rectangle comes.
+  GameObject* late = SceneManager::GetActiveScene()->CreateGameObject("late", canvas->transform());
+  Image* image = late->AddComponent<Image>();
+  Place(late->AddComponent<RectTransform>()->gameObject(), 700, 500, 50, 50);
+  Frame();
+  ASSERT_EQ(image->mesh().size(), 6u);
+  EXPECT_EQ(canvas->vertices().back().position, (Vector2{700, 500}));
+}
+
 }  // namespace
 }  // namespace ovalon::test
