@@ -58,6 +58,25 @@ inline void Bilinear2(const Pixel* pixels, int W, int64_t u0, int64_t v0, int64_
 }
 #endif
 
+// out[i] = LerpPacked(a[i], b[i], w) for n texels.
+inline void LerpRows(const Pixel* a, const Pixel* b, uint32_t w, int n, Pixel* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i z = _mm_setzero_si128();
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(w)), wa = _mm_set1_epi16(static_cast<short>(256 - w));
+  for (; i + 4 <= n; i += 4) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, z), wa),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(y, z), wb)), 8);
+    __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, z), wa),
+                                              _mm_mullo_epi16(_mm_unpackhi_epi8(y, z), wb)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = LerpPacked(a[i], b[i], w);
+}
+
 // Texels for n pixels starting at pixel centre (px, py). Returns either buf or, when the span reads a
 // texture row one texel per pixel, a pointer straight into the texture.
 const Pixel* FetchTexels(const raster::Triangle& t, double px, double py, int n, Pixel* buf) {
@@ -115,6 +134,41 @@ const Pixel* FetchTexels(const raster::Triangle& t, double px, double py, int n,
   // Bilinear: the four texels directly where all of them lie inside the texture, through the wrap or
   // clamp rules only near the edges.
   const uint64_t insideU = static_cast<uint64_t>(W - 1) << 16, insideV = static_cast<uint64_t>(H - 1) << 16;
+  if (dV == 0 && static_cast<uint64_t>(V - 0x8000) < insideV) {
+    // A row across the texture (v fixed, as in a stretched screen-aligned quad): where all four texels lie
+    // inside, blend the two texel rows once over the span's texels, then only across for each pixel; the
+    // pixels near the texture's edge go through the edge rules.
+    auto inside = [&](int i) { return static_cast<uint64_t>(U + dU * i - 0x8000) < insideU; };
+    int i0 = 0, i1 = n;
+    while (i0 < n && !inside(i0)) ++i0;
+    while (i1 > i0 && !inside(i1 - 1)) --i1;
+    for (int i = 0; i < i0; ++i) buf[i] = sm.BilinearFixed(U + dU * i, V);
+    for (int i = i1; i < n; ++i) buf[i] = sm.BilinearFixed(U + dU * i, V);
+    if (i1 > i0) {
+      int64_t ua = U + dU * i0 - 0x8000, ub = U + dU * (i1 - 1) - 0x8000;
+      int64_t first = Min(ua, ub) >> 16, count = (Max(ua, ub) >> 16) + 2 - first;
+      int64_t v = V - 0x8000;
+      uint32_t fy = static_cast<uint32_t>((v >> 8) & 0xFF);
+      const Pixel* r0 = sm.pixels + (v >> 16) * W;
+      if (count <= 2 * kChunk) {
+        Pixel rowMix[2 * kChunk];
+        LerpRows(r0 + first, r0 + first + W, fy, static_cast<int>(count), rowMix);
+        int64_t u = ua - (first << 16);
+        for (int i = i0; i < i1; ++i, u += dU) {
+          const Pixel* t = rowMix + (u >> 16);
+          buf[i] = LerpPacked(t[0], t[1], static_cast<uint32_t>((u >> 8) & 0xFF));
+        }
+      } else {  // shrinking a lot: more texels than pixels
+        int64_t u = ua;
+        for (int i = i0; i < i1; ++i, u += dU) {
+          const Pixel* t = r0 + (u >> 16);
+          uint32_t fx = static_cast<uint32_t>((u >> 8) & 0xFF);
+          buf[i] = LerpPacked(LerpPacked(t[0], t[1], fx), LerpPacked(t[W], t[W + 1], fx), fy);
+        }
+      }
+    }
+    return buf;
+  }
   int i = 0;
 #if defined(__SSE2__)
   for (; i + 2 <= n; i += 2, U += 2 * dU, V += 2 * dV) {

@@ -232,6 +232,51 @@ TEST(RasterizerTest, SamplingFollowsWrapAndFilterModes) {
   }
 }
 
+TEST(RasterizerTest, StretchedTexturesMatchTheSamplerAtEveryPixelCentre) {
+  // A 5 x 7 texture of noise over a 40 x 24 target, screen-aligned (rows across the texture) and turned
+  // (both coordinates change along a row), against Texture::Sample at each pixel centre's uv.
+  std::mt19937 rng(11);
+  auto tex = MakeTexture(5, 7, [&](int, int) { return UnpackColor32(static_cast<uint32_t>(rng()) | 0xFF000000u); },
+                         FilterMode::Bilinear, TextureWrapMode::Clamp);
+  const int W = 40, H = 24;
+  PixelCamera cam(W, H);
+  Material mat("Unlit/Texture");
+  mat.SetMainTexture(tex);
+  for (float turn : {0.0f, 20.0f}) {
+    // The quad spans the target when not turned; turned, uv still follows the screen affinely.
+    Mesh quad;
+    Vector2 c{W / 2.0f, H / 2.0f};
+    Quaternion q = Quaternion::Euler(0, 0, turn);
+    std::vector<Vector3> v;
+    for (Vector2 p : {Vector2{0, 0}, Vector2{0, 1.0f * H}, Vector2{1.0f * W, 1.0f * H}, Vector2{1.0f * W, 0}}) {
+      Vector3 d = q * Vector3{p.x - c.x, p.y - c.y, 0};
+      v.push_back({c.x + d.x, c.y + d.y, 5});
+    }
+    std::vector<Vector2> uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    std::vector<int> tris = {0, 1, 2, 2, 3, 0};
+    quad.SetVertices(v);
+    quad.SetUVs(uv);
+    quad.SetTriangles(tris);
+    RenderTexture rt(W, H);
+    Draw(rt, quad, mat, cam.view, cam.proj);
+    // uv of a pixel centre: undo the turn, then scale.
+    Quaternion back = Quaternion::Inverse(q);
+    int checked = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Vector3 d = back * Vector3{x + 0.5f - c.x, y + 0.5f - c.y, 0};
+        float u = (d.x + c.x) / W, w = (d.y + c.y) / H;
+        if (u < 0.02f || u > 0.98f || w < 0.02f || w > 0.98f) continue;  // away from the edges
+        Color32 want = tex->Sample(u, w), got = rt.GetPixel32(x, y);
+        ASSERT_NEAR(got.r, want.r, 2) << turn << ": " << x << ", " << y;
+        ASSERT_NEAR(got.g, want.g, 2) << turn << ": " << x << ", " << y;
+        ASSERT_NEAR(got.b, want.b, 2) << turn << ": " << x << ", " << y;
+        ++checked;
+      }
+    EXPECT_GT(checked, 300);
+  }
+}
+
 TEST(RasterizerTest, VertexColoursInterpolateAcrossTheTriangle) {
   Mesh tri;
   std::vector<Vector3> v = {{0, 0, 5}, {0, 30, 5}, {30, 0, 5}};
