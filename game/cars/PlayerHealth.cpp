@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "game/cars/CarPhysics.h"
+#include "game/cars/RacerSpawner.h"
 #include "game/core/GameplayManager.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/ColorHelpers.h"
@@ -61,6 +62,8 @@ void PlayerHealth::Wreck(WreckCause cause) {
   if (!GameplayManager::isPlaying()) return;
   RunEvents::Wreck(WreckCauseName(cause));
   if (GameplayManager::instance) GameplayManager::instance->StopRun();
+  // Coins, powerup boxes and crates leave the track; the racers stay.
+  if (RacerSpawner* spawner = RacerSpawner::current) spawner->PoolAllCollectables();
   for (const auto& action : onWreck)
     if (action) action();
 }

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/RacerControllerInterceptor.h"
+#include "game/cars/RacerSpawner.h"
 #include "game/core/GameplayManager.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
@@ -96,8 +97,18 @@ void RacerController::FixedUpdate() {
   Initialize();
   for (size_t i = 0; i < interceptors.size(); ++i) interceptors[i]->OnBeforeFixedUpdate();
   if (!m_carPhysics) return;
-  // 2-4. Aim at the lane point ahead. (Handing the car back to the spawner's pool when it leaves range or
-  // falls below the world waits for the spawner.)
+  // 2-3. A racer that has left the range round the player, or fallen below the world, goes back to the
+  // spawner's pool.
+  if (poolable && TrackManager::instance) {
+    if (RacerSpawner* spawner = RacerSpawner::current) {
+      const float theta = TrackManager::instance->GetTheta(m_transform->position());
+      if (spawner->isOutOfRange(theta) || m_transform->position().y < kPoolHeight) {
+        spawner->PoolRacer(gameObject());
+        return;
+      }
+    }
+  }
+  // 4. Aim at the lane point ahead.
   float steer = SteerTowardsLane();
   // 5. A wreck inside the takedown window is the player's takedown.
   if (m_carPhysics->isWrecked) {
@@ -147,6 +158,8 @@ void RacerController::OnMessage(std::string_view message) {
 void RacerController::EnterPits() {
   const TrackManager* track = TrackManager::instance;
   if (inPits || !track || !GameplayManager::isPlaying() || gameObject()->CompareTag("Player")) return;
+  if (RacerSpawner* spawner = RacerSpawner::current)
+    if (m_carPhysics) m_carPhysics->speed = spawner->RandomPitSpeed();
   SetTrack(track->pitLaneXRadius, track->pitLaneZRadius);
 }
 
