@@ -2,13 +2,123 @@
 
 #include <string>
 
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "game/cars/PlayerController.h"
+#include "game/cars/PlayerHealth.h"
+#include "game/core/GameplayManager.h"
+#include "game/core/SingletonManager.h"
+#include "game/core/TrackManager.h"
+#include "game/presentation/GameClips.h"
+#include "game/presentation/GraphicsManager.h"
+#include "game/presentation/MenuSounds.h"
+#include "game/presentation/MusicPlayer.h"
+#include "game/presentation/SoundManager.h"
+#include "game/scenes/CameraRigs.h"
+#include "game/scenes/CarFactory.h"
+#include "game/scenes/CountdownText.h"
+#include "game/scenes/DemoTraffic.h"
+#include "game/scenes/GameMenu.h"
+#include "game/scenes/SceneLayers.h"
+#include "game/scenes/SceneTuning.h"
+#include "game/scenes/TrackBuilder.h"
 
 namespace ovalon {
 
+void SceneLayers::Name() {
+  LayerMask::SetLayerName(Ground, "Ground");
+  LayerMask::SetLayerName(Wall, "Wall");
+  LayerMask::SetLayerName(Player, "Player");
+  LayerMask::SetLayerName(Racer, "Racer");
+  LayerMask::SetLayerName(Infield, "Infield");
+}
+
 namespace {
-void Build(Scene& scene) { (void)scene; }
+
+// The mixer every game sound goes through, for the life of the process.
+AudioMixer& Mixer() {
+  static AudioMixer mixer("Ovalon");
+  return mixer;
+}
+
+void BuildSound(Scene& scene) {
+  GameObject* audio = scene.CreateGameObject("Audio");
+  auto* sounds = audio->AddComponent<SoundManager>();
+  sounds->gameplay = Mixer().CreateGroup("Gameplay");
+  sounds->music = Mixer().CreateGroup("Music");
+  const GameClips& clips = GameClips::Get();
+  sounds->CrashSounds = clips.crashes;
+  scene.CreateGameObject("MenuSounds", audio->transform())->AddComponent<MenuSounds>();
+  scene.CreateGameObject("Music", audio->transform())->AddComponent<MusicPlayer>()->songs = clips.songs;
+}
+
+void Build(Scene& scene) {
+  SceneLayers::Name();
+  const TrackTuning track = TrackTuning::Load();
+  const BodyCatalog bodies = BodyCatalog::Load();
+  const GameTuning tuning = GameTuning::Load();
+  const BodySpec* playerBody = bodies.Find(tuning.playerCar.body);
+  const BodySpec* racerBody = bodies.Find(tuning.racer.body);
+  if (!playerBody) throw AssetError(Resources::DisplayName("tuning") + ": playerCar.body \"" + tuning.playerCar.body +
+                                    "\" is not a body of " + Resources::DisplayName("bodies"));
+  if (!racerBody) throw AssetError(Resources::DisplayName("tuning") + ": racer.body \"" + tuning.racer.body +
+                                   "\" is not a body of " + Resources::DisplayName("bodies"));
+
+  // The start-up component comes first, so it starts before every manager.
+  scene.CreateGameObject("Managers")->AddComponent<SingletonManager>();
+  scene.CreateGameObject("Graphics")->AddComponent<GraphicsManager>();
+  BuildSound(scene);
+  auto* flow = scene.CreateGameObject("GameplayManager")->AddComponent<GameplayManager>();
+  flow->LeftTurnStartTheta = track.leftTurnStartTheta;
+  flow->DirtTrackStartTheta = track.dirtTrackStartTheta;
+  flow->RightTurnStartTheta = track.rightTurnStartTheta;
+
+  TrackObjects oval = TrackBuilder::Build(scene, track);
+  flow->StandardTrack = oval.standardTrack;
+  flow->dirtTrack = oval.dirtTrack;
+
+  GameObject* car = CarFactory::BuildPlayerCar(scene, *playerBody, tuning);
+
+  // Every body style as a template, the racer's among them.
+  auto* templates = scene.CreateGameObject("BodyTemplates")->AddComponent<CarBodyTemplates>();
+  for (const BodySpec& body : bodies.bodies)
+    templates->bodies.push_back({body.name, CarFactory::BodyTemplate(body, body.color)});
+
+  GameObject* traffic = scene.CreateGameObject("Traffic");
+  auto* demo = traffic->AddComponent<DemoTraffic>();
+  const GameTuning::Traffic& t = tuning.traffic;
+  demo->count = t.count;
+  demo->minSpeedFraction = t.minSpeedFraction;
+  demo->maxSpeedFraction = t.maxSpeedFraction;
+  demo->minWidth = t.minWidth;
+  demo->maxWidth = t.maxWidth;
+  demo->clearAngle = t.clearAngle;
+  demo->replaceAfter = t.replaceAfter;
+  // The racers wear the palette's colours and, in turn, every body style (the racer's own first).
+  for (size_t i = 0; i < tuning.racerColors.size(); ++i) {
+    const BodySpec& body = i == 0 ? *racerBody : bodies.bodies[i % bodies.bodies.size()];
+    demo->templates.push_back(CarFactory::RacerTemplate(body, tuning.racerColors[i], tuning.racer));
+  }
+
+  CameraRigObjects rigs = CameraRigs::Build(scene, tuning, track, car->transform(), oval.booth);
+  flow->m_gameplayCamera = rigs.gameplay;
+  flow->m_carChooserCamera = rigs.carChooser;
+  flow->m_menuCamera = rigs.menu;
+  flow->m_customizationCamera = rigs.customization;
+  flow->m_actionCamera = rigs.actionCamera;
+  car->GetComponent<PlayerController>()->m_actionCamera = rigs.actionCamera;
+
+  MenuObjects menu = GameMenu::Build(scene, tuning);
+  flow->RunUI = menu.runUI;
+  flow->RunCountdown = menu.countdown;
+  flow->highScore = menu.highScore;
+  car->GetComponent<PlayerHealth>()->HealthIcon = menu.healthIcon->transform();
+}
+
 }  // namespace
 
 void GameplayScene::Register() {

@@ -1,0 +1,270 @@
+#include "game/scenes/SceneTuning.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Resources.h"
+
+namespace ovalon {
+
+namespace {
+
+float Number(const AssetReader& r, const nlohmann::json& v, std::string_view field) {
+  if (!v.is_number()) r.Fail(field, "must be an array of numbers");
+  return v.get<float>();
+}
+
+std::vector<BodySpec::ProfilePoint> ReadProfile(const AssetReader& r, std::string_view field) {
+  const nlohmann::json& a = r.Array(field);
+  if (a.size() < 3) r.Fail(field, "must hold at least three points");
+  std::vector<BodySpec::ProfilePoint> points;
+  for (const nlohmann::json& p : a) {
+    if (!p.is_array() || p.size() != 3) r.Fail(field, "must hold points [z, y, half width]");
+    BodySpec::ProfilePoint point{Number(r, p[0], field), Number(r, p[1], field), Number(r, p[2], field)};
+    if (point.halfWidth <= 0) r.Fail(field, "half widths must be positive");
+    points.push_back(point);
+  }
+  return points;
+}
+
+BodySpec::Part ReadPart(const AssetReader& r) {
+  BodySpec::Part part;
+  part.center = ReadVector3(r, "center");
+  part.size = ReadVector3(r, "size");
+  part.paint = r.Bool("paint", false);
+  if (!part.paint) part.color = r.Has("color") ? ReadColor(r, "color") : Color::white();
+  return part;
+}
+
+void Positive(const AssetReader& r, std::string_view field, float value) {
+  if (!(value > 0)) r.Fail(field, "must be positive");
+}
+
+}  // namespace
+
+Vector3 ReadVector3(const AssetReader& r, std::string_view field) {
+  const nlohmann::json& a = r.Array(field);
+  if (a.size() != 3) r.Fail(field, "must be [x, y, z]");
+  return {Number(r, a[0], field), Number(r, a[1], field), Number(r, a[2], field)};
+}
+
+Color ReadColor(const AssetReader& r, std::string_view field) {
+  const nlohmann::json& a = r.Array(field);
+  if (a.size() != 3 && a.size() != 4) r.Fail(field, "must be [r, g, b] or [r, g, b, a]");
+  return {Number(r, a[0], field), Number(r, a[1], field), Number(r, a[2], field),
+          a.size() == 4 ? Number(r, a[3], field) : 1.0f};
+}
+
+TrackTuning TrackTuning::Load(std::string_view asset) {
+  AssetReader r = AssetReader::Open(asset);
+  TrackTuning t;
+  t.minXRadius = r.Float("minXRadius");
+  t.maxXRadius = r.Float("maxXRadius");
+  t.minZRadius = r.Float("minZRadius");
+  t.maxZRadius = r.Float("maxZRadius");
+  t.pitLaneXRadius = r.Float("pitLaneXRadius");
+  t.pitLaneZRadius = r.Float("pitLaneZRadius");
+  if (!(t.minXRadius < t.maxXRadius)) r.Fail("maxXRadius", "must be larger than minXRadius");
+  if (!(t.minZRadius < t.maxZRadius)) r.Fail("maxZRadius", "must be larger than minZRadius");
+  if (!(t.pitLaneXRadius < t.minXRadius && t.pitLaneZRadius < t.minZRadius))
+    r.Fail("pitLaneXRadius", "the pit lane must lie inside the inner edge");
+  t.startLineAngle = r.Float("startLineAngle");
+  t.leftTurnStartTheta = r.Float("leftTurnStartTheta");
+  t.dirtTrackStartTheta = r.Float("dirtTrackStartTheta");
+  t.rightTurnStartTheta = r.Float("rightTurnStartTheta");
+  t.segments = r.Int("segments", 256);
+  if (t.segments < 16) r.Fail("segments", "must be at least 16");
+  t.outerApron = r.Float("outerApron");
+  t.infieldInset = r.Float("infieldInset");
+  if (!(t.minXRadius - t.infieldInset < t.pitLaneXRadius && t.minZRadius - t.infieldInset < t.pitLaneZRadius))
+    r.Fail("infieldInset", "the infield wall must lie inside the pit lane");
+  if (!(t.infieldXRadius() > 0 && t.infieldZRadius() > 0)) r.Fail("infieldInset", "leaves no infield");
+  t.wallHeight = r.Float("wallHeight");
+  t.wallThickness = r.Float("wallThickness");
+  Positive(r, "wallHeight", t.wallHeight);
+  Positive(r, "wallThickness", t.wallThickness);
+  t.fenceHeight = r.Float("fenceHeight");
+  t.laneLineWidth = r.Float("laneLineWidth");
+  t.startLineWidth = r.Float("startLineWidth");
+
+  AssetReader s = r.Object("stalls");
+  t.stalls.count = s.Int("count");
+  if (t.stalls.count < 1) s.Fail("count", "must be at least 1");
+  t.stalls.centreAngle = s.Float("centreAngle");
+  t.stalls.spacing = s.Float("spacing");
+  t.stalls.inset = s.Float("inset");
+  t.stalls.width = s.Float("width");
+  t.stalls.depth = s.Float("depth");
+
+  AssetReader b = r.Object("booth");
+  t.boothPosition = ReadVector3(b, "position");
+  t.boothYawDegrees = b.Float("yawDegrees");
+
+  AssetReader g = r.Object("grandstand");
+  t.grandstand.rows = g.Int("rows");
+  t.grandstand.rowDepth = g.Float("rowDepth");
+  t.grandstand.rowHeight = g.Float("rowHeight");
+  t.grandstand.gap = g.Float("gap");
+  t.grandstand.arcStart = g.Float("arcStart");
+  t.grandstand.arcEnd = g.Float("arcEnd");
+  t.floodlights = r.Int("floodlights", 8);
+
+  AssetReader l = r.Object("light");
+  t.lightDirection = ReadVector3(l, "direction");
+  t.lightColor = ReadColor(l, "color");
+  t.ambientColor = ReadColor(l, "ambient");
+
+  AssetReader c = r.Object("colors");
+  Colors& k = t.colors;
+  k.sky = ReadColor(c, "sky");
+  k.asphalt = ReadColor(c, "asphalt");
+  k.apron = ReadColor(c, "apron");
+  k.dirt = ReadColor(c, "dirt");
+  k.grass = ReadColor(c, "grass");
+  k.wall = ReadColor(c, "wall");
+  k.wallStripe = ReadColor(c, "wallStripe");
+  k.line = ReadColor(c, "line");
+  k.pitLine = ReadColor(c, "pitLine");
+  k.stall = ReadColor(c, "stall");
+  k.booth = ReadColor(c, "booth");
+  k.grandstand = ReadColor(c, "grandstand");
+  return t;
+}
+
+Vector3 BodySpec::boxSize() const {
+  float minZ = hull.front().z, maxZ = minZ, top = 0, halfWidth = 0;
+  for (const ProfilePoint& p : hull) {
+    minZ = std::min(minZ, p.z);
+    maxZ = std::max(maxZ, p.z);
+    top = std::max(top, p.y);
+    halfWidth = std::max(halfWidth, p.halfWidth);
+  }
+  return {2 * halfWidth, top, maxZ - minZ};
+}
+
+Vector3 BodySpec::boxCenter() const {
+  float minZ = hull.front().z, maxZ = minZ;
+  for (const ProfilePoint& p : hull) {
+    minZ = std::min(minZ, p.z);
+    maxZ = std::max(maxZ, p.z);
+  }
+  return {0, boxSize().y / 2, (minZ + maxZ) / 2};
+}
+
+const BodySpec* BodyCatalog::Find(std::string_view name) const {
+  for (const BodySpec& b : bodies)
+    if (b.name == name) return &b;
+  return nullptr;
+}
+
+BodyCatalog BodyCatalog::Load(std::string_view asset) {
+  AssetReader r = AssetReader::Open(asset);
+  BodyCatalog catalog;
+  for (const AssetReader& b : r.Objects("bodies")) {
+    BodySpec spec;
+    spec.name = b.String("name");
+    if (catalog.Find(spec.name)) b.Fail("name", "is used by two bodies");
+    spec.mass = b.Float("mass");
+    Positive(b, "mass", spec.mass);
+    spec.color = ReadColor(b, "color");
+    spec.hull = ReadProfile(b, "hull");
+    spec.cabin = ReadProfile(b, "cabin");
+    spec.roof = ReadPart(b.Object("roof"));
+    spec.roof.paint = true;
+    if (b.Has("extras"))
+      for (const AssetReader& e : b.Objects("extras")) spec.extras.push_back(ReadPart(e));
+    AssetReader w = b.Object("wheels");
+    spec.frontAxle = w.Float("front");
+    spec.rearAxle = w.Float("rear");
+    if (!(spec.rearAxle < spec.frontAxle)) w.Fail("front", "the front axle must lie ahead of the rear one");
+    spec.halfTrack = w.Float("halfTrack");
+    spec.wheelRadius = w.Float("radius");
+    spec.wheelWidth = w.Float("width");
+    Positive(w, "halfTrack", spec.halfTrack);
+    Positive(w, "radius", spec.wheelRadius);
+    Positive(w, "width", spec.wheelWidth);
+    AssetReader e = b.Object("engine");
+    spec.engineHz = e.Float("baseHz");
+    spec.engineMaxVolume = e.Float("maxVolume");
+    spec.engineMaxPitch = e.Float("maxPitch");
+    Positive(e, "baseHz", spec.engineHz);
+    spec.smokePosition = ReadVector3(b, "smokePosition");
+    spec.pitOffset = ReadVector3(b, "pitOffset");
+    catalog.bodies.push_back(std::move(spec));
+  }
+  if (catalog.bodies.empty()) r.Fail("bodies", "must hold at least one body");
+  return catalog;
+}
+
+GameTuning GameTuning::Load(std::string_view asset) {
+  AssetReader r = AssetReader::Open(asset);
+  GameTuning t;
+  AssetReader p = r.Object("player");
+  Player& pl = t.player;
+  pl.minStandardSpeed = p.Float("minStandardSpeed");
+  pl.maxStandardSpeed = p.Float("maxStandardSpeed");
+  pl.standardBaseGrip = p.Float("standardBaseGrip");
+  pl.standardDownforceGrip = p.Float("standardDownforceGrip");
+  pl.standardRotationScaling = p.Float("standardRotationScaling");
+  pl.minDirtSpeed = p.Float("minDirtSpeed");
+  pl.maxDirtSpeed = p.Float("maxDirtSpeed");
+  pl.dirtBaseGrip = p.Float("dirtBaseGrip");
+  pl.dirtDownforceGrip = p.Float("dirtDownforceGrip");
+  pl.dirtRotationScaling = p.Float("dirtRotationScaling");
+  pl.minRightTurnSpeed = p.Float("minRightTurnSpeed");
+  pl.maxRightTurnSpeed = p.Float("maxRightTurnSpeed");
+  if (!(pl.minStandardSpeed <= pl.maxStandardSpeed)) p.Fail("maxStandardSpeed", "must not be below the minimum");
+  if (!(pl.minDirtSpeed <= pl.maxDirtSpeed)) p.Fail("maxDirtSpeed", "must not be below the minimum");
+  if (!(pl.minRightTurnSpeed <= pl.maxRightTurnSpeed)) p.Fail("maxRightTurnSpeed", "must not be below the minimum");
+  Positive(p, "minStandardSpeed", pl.minStandardSpeed);
+  Positive(p, "minDirtSpeed", pl.minDirtSpeed);
+  Positive(p, "minRightTurnSpeed", pl.minRightTurnSpeed);
+
+  auto car = [](const AssetReader& c) {
+    Car out;
+    out.body = c.String("body");
+    out.wreckIfSpeedLow = c.Bool("wreckIfSpeedLow");
+    out.wreckIfAirborne = c.Float("wreckIfAirborne");
+    out.angularAcceleration = c.Float("angularAcceleration");
+    return out;
+  };
+  t.playerCar = car(r.Object("playerCar"));
+  t.racer = car(r.Object("racer"));
+
+  AssetReader tr = r.Object("traffic");
+  t.traffic.count = tr.Int("count");
+  if (t.traffic.count < 0) tr.Fail("count", "must not be negative");
+  t.traffic.minSpeedFraction = tr.Float("minSpeedFraction");
+  t.traffic.maxSpeedFraction = tr.Float("maxSpeedFraction");
+  t.traffic.minWidth = tr.Float("minWidth");
+  t.traffic.maxWidth = tr.Float("maxWidth");
+  t.traffic.clearAngle = tr.Float("clearAngle");
+  t.traffic.replaceAfter = tr.Float("replaceAfter");
+
+  AssetReader m = r.Object("menu");
+  t.menu.orbitDegreesPerSecond = m.Float("orbitDegreesPerSecond");
+  t.menu.orbitHeight = m.Float("orbitHeight");
+  t.menu.orbitDistance = m.Float("orbitDistance");
+  t.menu.returnDelay = m.Float("returnDelay");
+
+  AssetReader c = r.Object("camera");
+  t.camera.chaseHeight = c.Float("chaseHeight");
+  t.camera.chaseDistance = c.Float("chaseDistance");
+  t.camera.chasePitch = c.Float("chasePitch");
+  t.camera.chaseFov = c.Float("chaseFov");
+  t.camera.pivotHeight = c.Float("pivotHeight");
+  t.camera.pivotDistance = c.Float("pivotDistance");
+
+  AssetReader k = r.Object("colors");
+  t.playerColor = ReadColor(k, "player");
+  const nlohmann::json& racers = k.Array("racers");
+  for (const nlohmann::json& v : racers) {
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) k.Fail("racers", "must hold colours [r, g, b, a]");
+    t.racerColors.push_back({Number(k, v[0], "racers"), Number(k, v[1], "racers"), Number(k, v[2], "racers"),
+                             v.size() == 4 ? Number(k, v[3], "racers") : 1.0f});
+  }
+  if (t.racerColors.empty()) k.Fail("racers", "must hold at least one colour");
+  return t;
+}
+
+}  // namespace ovalon

@@ -1,0 +1,273 @@
+#include "game/scenes/TrackBuilder.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+#include "game/core/TrackManager.h"
+#include "game/scenes/MeshBuilder.h"
+#include "game/scenes/SceneArt.h"
+#include "game/scenes/SceneLayers.h"
+
+namespace ovalon {
+
+namespace {
+
+constexpr float kTwoPi = 2.0f * Mathf::PI;
+// Markings lie this far above the surface they are painted on.
+constexpr float kPaint = 0.03f;
+
+GameObject* Visual(Scene& scene, const char* name, Transform* parent, const MeshData& mesh,
+                   std::shared_ptr<Material> material) {
+  GameObject* go = scene.CreateGameObject(name, parent);
+  go->AddComponent<MeshFilter>(mesh.ToMesh(name));
+  go->AddComponent<MeshRenderer>(std::move(material));
+  return go;
+}
+
+void AddCollider(GameObject* go, const MeshData& mesh, int layer) {
+  go->layer = layer;
+  auto* collider = go->AddComponent<MeshCollider>();
+  collider->SetMesh(mesh.vertices, mesh.triangles);
+  collider->SetFriction(0);  // the cars' grip is their own; walls let them scrape along
+}
+
+// Every point's uv is its x and z in units of `metres` (ground that tiles the same everywhere).
+MeshData Planar(MeshData m, float metres) {
+  for (size_t i = 0; i < m.vertices.size(); ++i) m.uv[i] = {m.vertices[i].x / metres, m.vertices[i].z / metres};
+  return m;
+}
+
+struct Rings {
+  OvalRing inner, outer, outerWall, infield, infieldBack, roadFrom, roadTo;
+};
+
+Rings RingsOf(const TrackTuning& t) {
+  Rings r;
+  r.inner = {t.minXRadius, t.minZRadius};
+  r.outer = {t.maxXRadius, t.maxZRadius};
+  r.outerWall = {t.outerWallXRadius(), t.outerWallZRadius()};
+  r.infield = {t.infieldXRadius(), t.infieldZRadius()};
+  r.infieldBack = r.infield.Grown(-t.wallThickness);
+  // The road runs under both walls, so a car scraping along a wall still has ground under it.
+  r.roadFrom = r.infieldBack;
+  r.roadTo = r.outerWall.Grown(t.wallThickness);
+  return r;
+}
+
+GameObject* RoadCollision(Scene& scene, Transform* parent, const Rings& r, int segments) {
+  GameObject* road = scene.CreateGameObject("RoadCollision", parent);
+  AddCollider(road, MeshBuilder::Band(r.roadFrom, r.roadTo, segments, 0, 0, 1, 10), SceneLayers::Ground);
+  return road;
+}
+
+GameObject* StartLine(Scene& scene, Transform* parent, const TrackTuning& t, const Rings& r) {
+  return Visual(scene, "StartLine", parent,
+                MeshBuilder::CrossStrip(r.inner, r.outer, t.startLineAngle, t.startLineWidth, kPaint),
+                SceneArt::Lit("Start line", Color::white(), SceneArt::Checker(16, 2)));
+}
+
+GameObject* BuildStandardTrack(Scene& scene, const TrackTuning& t, const Rings& r) {
+  GameObject* root = scene.CreateGameObject("StandardTrack");
+  const TrackTuning::Colors& c = t.colors;
+  const float width = t.maxXRadius - t.minXRadius;
+  Visual(scene, "RacingSurface", root->transform(), MeshBuilder::Band(r.inner, r.outer, t.segments, 0, 0, 1, 16),
+         SceneArt::Lit("Asphalt", Color::white(), SceneArt::Asphalt(c.asphalt, c.line, t.laneLineWidth / width)));
+  // The apron inside the inner edge carries the pit lane's two lines.
+  const float apronWidth = t.minXRadius - t.infieldXRadius();
+  const float pitHalf = 2.2f;
+  const float u0 = (t.pitLaneXRadius - pitHalf - t.infieldXRadius()) / apronWidth;
+  const float u1 = (t.pitLaneXRadius + pitHalf - t.infieldXRadius()) / apronWidth;
+  Visual(scene, "Apron", root->transform(), MeshBuilder::Band(r.infield, r.inner, t.segments, 0, 0, 1, 8),
+         SceneArt::Lit("Apron", Color::white(), SceneArt::Apron(c.apron, c.pitLine, u0, u1, 0.25f / apronWidth)));
+  Visual(scene, "OuterApron", root->transform(), MeshBuilder::Band(r.outer, r.outerWall, t.segments, 0, 0, 1, 8),
+         SceneArt::Lit("Outer apron", Color::white(), SceneArt::Apron(c.apron, c.pitLine, -1, -1, 0)));
+  RoadCollision(scene, root->transform(), r, t.segments);
+  StartLine(scene, root->transform(), t, r);
+  return root;
+}
+
+GameObject* BuildDirtTrack(Scene& scene, const TrackTuning& t, const Rings& r) {
+  GameObject* root = scene.CreateGameObject("DirtTrack");
+  Visual(scene, "DirtSurface", root->transform(),
+         Planar(MeshBuilder::Band(r.infield, r.outerWall, t.segments, 0, 0, 1, 8), 9.0f),
+         SceneArt::Lit("Dirt", Color::white(), SceneArt::Dirt(t.colors.dirt)));
+  RoadCollision(scene, root->transform(), r, t.segments);
+  StartLine(scene, root->transform(), t, r);
+  return root;
+}
+
+// A wall with the catch fence on its track side; the collider stands as high as both.
+GameObject* BuildWall(Scene& scene, const char* name, OvalRing inner, bool trackOutside, const TrackTuning& t) {
+  MeshData wall = MeshBuilder::Wall(inner, t.wallThickness, t.wallHeight, t.segments, 12.0f);
+  GameObject* go = Visual(scene, name, nullptr, wall,
+                          SceneArt::Lit(name, Color::white(), SceneArt::Wall(t.colors.wall, t.colors.wallStripe)));
+  OvalRing face = trackOutside ? inner.Grown(t.wallThickness) : inner;
+  MeshData fence = MeshBuilder::RingFace(face, t.segments, t.wallHeight, t.wallHeight + t.fenceHeight, !trackOutside,
+                                         0, kTwoPi, 3.0f);
+  Visual(scene, "Fence", go->transform(), fence, SceneArt::SeeThrough("Fence", SceneArt::Fence()));
+  AddCollider(go, MeshBuilder::Wall(inner, t.wallThickness, t.wallHeight + t.fenceHeight, t.segments, 12.0f),
+              SceneLayers::Wall);
+  return go;
+}
+
+Transform* BuildPitStalls(Scene& scene, const TrackTuning& t) {
+  GameObject* pits = scene.CreateGameObject("PitLane");
+  const TrackTuning::Stalls& s = t.stalls;
+  OvalRing ring{t.minXRadius - s.inset, t.minZRadius - s.inset};
+  // Spaced evenly along the ring round the centre angle.
+  const float speed = std::sqrt(std::pow(ring.xRadius * std::sin(s.centreAngle), 2.0f) +
+                                std::pow(ring.zRadius * std::cos(s.centreAngle), 2.0f));
+  const float step = s.spacing / speed;
+  MeshData marking;
+  marking.AddQuad({-s.width / 2, kPaint, -s.depth / 2}, {-s.width / 2, kPaint, s.depth / 2},
+                  {s.width / 2, kPaint, s.depth / 2}, {s.width / 2, kPaint, -s.depth / 2}, Vector3::up(), {0, 0},
+                  {0, 1}, {1, 1}, {1, 0});
+  std::shared_ptr<Mesh> markingMesh = marking.ToMesh("Stall marking");
+  auto material = SceneArt::Lit("Stall", Color::white(), SceneArt::StallMarking(t.colors.stall, t.colors.line));
+  for (int i = 0; i < s.count; ++i) {
+    float theta = s.centreAngle + (static_cast<float>(i) - (s.count - 1) / 2.0f) * step;
+    GameObject* stall = scene.CreateGameObject("Stall " + std::to_string(i + 1), pits->transform());
+    // Nose towards the infield, ready to pull out into the pit lane.
+    stall->transform()->SetPositionAndRotation(ring.Point(theta), Quaternion::LookRotation(-ring.Outward(theta)));
+    GameObject* mark = scene.CreateGameObject("Marking", stall->transform());
+    mark->AddComponent<MeshFilter>(markingMesh);
+    mark->AddComponent<MeshRenderer>(material);
+  }
+  return pits->transform();
+}
+
+GameObject* Block(Scene& scene, const char* name, Transform* parent, Vector3 center, Vector3 size,
+                  std::shared_ptr<Material> material) {
+  return Visual(scene, name, parent, MeshBuilder::Box(center, size), std::move(material));
+}
+
+GameObject* BuildBooth(Scene& scene, const TrackTuning& t, Transform*& spot) {
+  GameObject* booth = scene.CreateGameObject("CustomizationBooth");
+  booth->transform()->SetPositionAndRotation(t.boothPosition, Quaternion::Euler(0, t.boothYawDegrees, 0));
+  Transform* b = booth->transform();
+  auto walls = SceneArt::Lit("Booth", t.colors.booth);
+  auto floor = SceneArt::Lit("Booth floor", {0.75f, 0.76f, 0.8f, 1});
+  GameObject* base = Block(scene, "Floor", b, {0, 0.075f, 0}, {8, 0.15f, 8}, floor);
+  base->layer = SceneLayers::Infield;
+  auto* collider = base->AddComponent<BoxCollider>();
+  collider->SetCenter({0, 0.075f, 0});
+  collider->SetSize({8, 0.15f, 8});
+  Block(scene, "Back", b, {0, 2.1f, -3.85f}, {8, 4, 0.3f}, walls);
+  Block(scene, "Left", b, {-3.85f, 2.1f, 0}, {0.3f, 4, 8}, walls);
+  Block(scene, "Right", b, {3.85f, 2.1f, 0}, {0.3f, 4, 8}, walls);
+  Block(scene, "Roof", b, {0, 4.2f, 0}, {8.6f, 0.3f, 8.6f}, walls);
+  Block(scene, "Lights", b, {0, 4.03f, 0}, {6, 0.05f, 6}, SceneArt::Glow("Booth lights", {1, 0.97f, 0.9f, 1}));
+  GameObject* spotObject = scene.CreateGameObject("BoothSpot", b);
+  spotObject->transform()->SetLocalPosition({0, 0.15f, 0});
+  spot = spotObject->transform();
+  return booth;
+}
+
+void BuildStand(Scene& scene, Transform* parent, const TrackTuning& t, OvalRing front, float from, float to, int rows) {
+  const TrackTuning::Grandstand& g = t.grandstand;
+  auto crowd = SceneArt::Lit("Crowd", Color::white(), SceneArt::Crowd(t.colors.grandstand));
+  auto concrete = SceneArt::Lit("Stand", t.colors.grandstand);
+  MeshData seats, risers;
+  const int segments = 48;
+  for (int k = 0; k < rows; ++k) {
+    OvalRing a = front.Grown(g.gap + k * g.rowDepth), b = a.Grown(g.rowDepth);
+    seats.Append(MeshBuilder::BandArc(a, b, from, to, segments, (k + 1) * g.rowHeight, 0, 1, 20));
+    risers.Append(MeshBuilder::RingFace(a, segments, k * g.rowHeight, (k + 1) * g.rowHeight, true, from, to, 8));
+  }
+  OvalRing back = front.Grown(g.gap + rows * g.rowDepth);
+  risers.Append(MeshBuilder::RingFace(back, segments, 0, rows * g.rowHeight + 2.5f, false, from, to, 8));
+  risers.Append(MeshBuilder::RingFace(back, segments, rows * g.rowHeight, rows * g.rowHeight + 2.5f, true, from, to, 8));
+  Visual(scene, "Seats", parent, seats, crowd);
+  Visual(scene, "Terraces", parent, risers, concrete);
+}
+
+void BuildSurroundings(Scene& scene, const TrackTuning& t, const Rings& r) {
+  GameObject* root = scene.CreateGameObject("Surroundings");
+  Transform* p = root->transform();
+  auto grass = SceneArt::Lit("Grass", Color::white(), SceneArt::Grass(t.colors.grass));
+  Visual(scene, "Ground", p, Planar(MeshBuilder::Band(r.roadTo, r.roadTo.Grown(220), 128, 0, 0, 1, 10), 8), grass);
+
+  const TrackTuning::Grandstand& g = t.grandstand;
+  BuildStand(scene, p, t, r.roadTo, g.arcStart, g.arcEnd, g.rows);
+  BuildStand(scene, p, t, r.roadTo, g.arcStart + Mathf::PI, g.arcEnd + Mathf::PI, std::max(1, g.rows / 2));
+
+  auto steel = SceneArt::Lit("Steel", {0.55f, 0.57f, 0.6f, 1});
+  auto lamp = SceneArt::Glow("Lamp", {1, 0.98f, 0.86f, 1});
+  OvalRing poles = r.roadTo.Grown(3);
+  for (int i = 0; i < t.floodlights; ++i) {
+    float theta = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(t.floodlights);
+    GameObject* light = scene.CreateGameObject("Floodlight", p);
+    light->transform()->SetPositionAndRotation(poles.Point(theta), Quaternion::LookRotation(-poles.Outward(theta)));
+    Block(scene, "Pole", light->transform(), {0, 12, 0}, {0.5f, 24, 0.5f}, steel);
+    Block(scene, "Lamps", light->transform(), {0, 24.5f, 0.3f}, {4, 1.8f, 0.5f}, lamp);
+  }
+
+  // The start gantry over the line.
+  const float theta = t.startLineAngle;
+  Vector3 a = r.inner.Grown(-2.0f).Point(theta), b = r.roadTo.Grown(1.0f).Point(theta);
+  Vector3 across = b - a;
+  Vector3 tangent = Vector3{-std::sin(theta) * t.maxXRadius, 0, std::cos(theta) * t.maxZRadius}.normalized();
+  GameObject* gantry = scene.CreateGameObject("StartGantry", p);
+  gantry->transform()->SetPositionAndRotation((a + b) * 0.5f, Quaternion::LookRotation(tangent));
+  const float span = across.magnitude();
+  Block(scene, "Banner", gantry->transform(), {0, 7.5f, 0}, {span, 1.4f, 0.4f},
+        SceneArt::Lit("Banner", Color::white(), SceneArt::Checker(24, 2)));
+  Vector3 side = gantry->transform()->InverseTransformDirection(across.normalized());
+  for (float s : {-0.5f, 0.5f}) {
+    Vector3 foot = side * (span * s);
+    Block(scene, "Post", gantry->transform(), {foot.x, 3.75f, foot.z}, {0.4f, 7.5f, 0.4f}, steel);
+  }
+}
+
+}  // namespace
+
+void TrackBuilder::ApplyLight(const TrackTuning& t) {
+  Shader::SetGlobalVector("_LightDirection", {t.lightDirection.x, t.lightDirection.y, t.lightDirection.z, 0});
+  Shader::SetGlobalColor("_LightColor", t.lightColor);
+  Shader::SetGlobalColor("_AmbientColor", t.ambientColor);
+}
+
+TrackObjects TrackBuilder::Build(Scene& scene, const TrackTuning& t) {
+  TrackObjects out;
+  const Rings r = RingsOf(t);
+  ApplyLight(t);
+  out.standardTrack = BuildStandardTrack(scene, t, r);
+  out.dirtTrack = BuildDirtTrack(scene, t, r);
+  out.dirtTrack->SetActive(false);
+  out.wall = BuildWall(scene, "WallCollision", r.outerWall, false, t);
+  out.infieldWall = BuildWall(scene, "InfieldWall", r.infieldBack, true, t);
+
+  GameObject* infield = Visual(scene, "Infield", nullptr, MeshBuilder::Disc(r.infieldBack, t.segments, 0, 8),
+                               SceneArt::Lit("Infield", Color::white(), SceneArt::Grass(t.colors.grass)));
+  AddCollider(infield, MeshBuilder::Disc(r.infieldBack, t.segments, 0, 8), SceneLayers::Infield);
+
+  out.pitLaneParent = BuildPitStalls(scene, t);
+  out.boothObject = BuildBooth(scene, t, out.booth);
+  BuildSurroundings(scene, t, r);
+
+  auto* track = scene.CreateGameObject("TrackManager")->AddComponent<TrackManager>();
+  track->minXRadius = t.minXRadius;
+  track->maxXRadius = t.maxXRadius;
+  track->minZRadius = t.minZRadius;
+  track->maxZRadius = t.maxZRadius;
+  track->pitLaneXRadius = t.pitLaneXRadius;
+  track->pitLaneZRadius = t.pitLaneZRadius;
+  track->startLineAngle = t.startLineAngle;
+  track->pitLaneParent = out.pitLaneParent;
+  track->customizationBooth = out.booth;
+  out.track = track;
+  return out;
+}
+
+}  // namespace ovalon
