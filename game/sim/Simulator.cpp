@@ -226,7 +226,8 @@ bool Simulator::Step() {
                       : Vector3{};
       view.widthAhead = TrackManager::instance->GetWidth(p + v * LaneBot::kLookAhead);
     }
-    buttons = m_bot->Press(view) ? SimButtons::Touch : 0;
+    // The finger rests outside a run, so that it never lands on the menu's controls.
+    buttons = m_bot->Press(view) && GameplayManager::isPlaying() ? SimButtons::Touch : 0;
   }
   if (m_recording) m_record.frames.push_back(buttons);
   m_input.Set(buttons);
