@@ -1,9 +1,19 @@
 #pragma once
-// Small helpers for the render tests: meshes and textures made in a line.
+// Small helpers for the render tests: meshes and textures made in a line, a scene fixture.
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 
 namespace ovalon::test {
@@ -33,20 +43,7 @@ std::shared_ptr<Texture2D> MakeTexture(int w, int h, F&& f, FilterMode filter = 
   return t;
 }
 
-}  // namespace ovalon::test
 
-#include <gtest/gtest.h>
-
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
-
-namespace ovalon::test {
 
 // Resets the engine around each test; makes objects with a mesh and a material.
 class RenderSceneTest : public ::testing::Test {
