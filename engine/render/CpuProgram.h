@@ -89,7 +89,8 @@ struct CpuProgram {
   // Replaces the default vertex stage (clip = MVP * position, uv with the texture's scale and offset, colour).
   std::function<void(const DrawState&, const VertexInput&, VertexOutput&)> vertex;
   // Replaces the built-in fragment stage: writes `span.count` straight-alpha colours, which are then depth
-  // written and blended with the state's blend mode.
+  // written and blended with the state's blend mode. (A Sampler made once per call samples textures with
+  // their wrap and filter modes.)
   std::function<void(const DrawState&, const FragmentSpan&, Color32* out)> fragment;
 };
 
