@@ -113,7 +113,7 @@ void SteadyMenu(benchmark::State& state) {
 }
 
 void MenuWithLayout(benchmark::State& state) {
-  Scenario s = Build();
+  [[maybe_unused]] Scenario s = Build();
   for (auto _ : state) Engine::Frame(1.0 / 60.0);
   Engine::Reset();
 }
@@ -134,7 +134,7 @@ void ChangingHud(benchmark::State& state) {
 }
 
 void Rasterize(benchmark::State& state) {
-  Scenario s = Build();
+  [[maybe_unused]] Scenario s = Build();
   RenderTexture target(1280, 720);
   for (auto _ : state) {
     target.Clear(true, false, Color32{0, 0, 0, 255});
