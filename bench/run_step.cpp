@@ -1,6 +1,6 @@
 // One physics step of a run: the player's car driven by the lane bot through the engine's input, and 20 AI
 // racers on random lanes round the oval, each frame exactly one 0.02 s physics step (and the frame's
-// per-frame work). Reports the median cost of a step and the heap allocations per step (goal: none).
+// per-frame work, headless: no drawing). Reports the median cost of a step and the heap allocations per step (goal: none).
 // Until the spawner fills the track, the benchmark places the racers itself with RacerController::SetTheta.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Mathf.h"
 #include "game/cars/CarPhysics.h"
@@ -22,6 +24,7 @@
 #include "game/cars/RacerController.h"
 #include "game/core/GameplayManager.h"
 #include "game/core/TrackManager.h"
+#include "game/scenes/DemoTraffic.h"
 #include "game/sim/SimTestTrack.h"
 #include "game/sim/Simulator.h"
 
@@ -83,26 +86,43 @@ struct RunOnTrack {
     if (!track || !active || !PlayerController::instance) return;
     float playerTheta = track->GetPlayerTheta();
     float speed = PlayerController::instance->minSpeed();
+    // The racers come from the scene's racer templates (those of its show traffic, which is put away so
+    // that the field is exactly the benchmark's); a scene without them gets plain test racers.
+    std::vector<Template> templates;
+    if (DemoTraffic* traffic = FindObjectOfType<DemoTraffic>()) {
+      templates = traffic->templates;
+      traffic->gameObject()->SetActive(false);
+    }
+    GameObject* field = active->CreateGameObject("Field");
     for (int i = 0; i < kRacers; ++i) {
-      RacerController* racer = MakeSimTestRacer(*active);
+      RacerController* racer =
+          templates.empty()
+              ? MakeSimTestRacer(*active)
+              : Instantiate(templates[static_cast<size_t>(i) % templates.size()], field->transform())
+                    ->GetComponent<RacerController>();
+      if (!racer) return;
       // Spread round the oval, clear of the player and of each other, on random lanes.
       float theta = playerTheta + 2 * Mathf::PI * (i + 1) / (kRacers + 1) + Random::Range(-0.05f, 0.05f);
       Ellipse lane = track->GetRandomEllipse(0.1f, 0.9f);
-      racer->m_carPhysics->speed = speed * Random::Range(0.9f, 1.1f);
+      racer->poolable = false;
+      racer->reversed = GameplayManager::isRightTurn();
+      racer->Initialize();
+      if (racer->m_carPhysics) racer->m_carPhysics->speed = speed * Random::Range(0.9f, 1.1f);
       racer->SetTheta(theta, lane.xRadius, lane.zRadius, true);
       racers.push_back(racer);
     }
     // The run goes on whatever the racers do to the player's car.
     if (PlayerHealth::instance) PlayerHealth::instance->invincible = true;
-    // Settle: new objects start, pools and contact caches reach their steady size.
-    for (int i = 0; i < 3.0 / kStep; ++i) sim.Step();
+    // Settle: new objects start, pools and contact caches reach their steady size, and the overlay's
+    // labels have shown every digit (the UI font caches a glyph when it is first drawn).
+    for (int i = 0; i < 12.0 / kStep; ++i) sim.Step();
     ok = GameplayManager::isPlaying();
   }
   ~RunOnTrack() { sim.Finish(nullptr); }
 };
 
-void BM_RunStep(benchmark::State& state) {
-  auto run = std::make_unique<RunOnTrack>(kSimTestTrackScene);
+void BM_RunStep(benchmark::State& state, const char* scene) {
+  auto run = std::make_unique<RunOnTrack>(scene);
   if (!run->ok) {
     state.SkipWithError("the run did not start");
     return;
@@ -127,7 +147,7 @@ void BM_RunStep(benchmark::State& state) {
       // so it is left out and a new run is set up outside the timing.
       state.PauseTiming();
       run.reset();
-      run = std::make_unique<RunOnTrack>(kSimTestTrackScene);
+      run = std::make_unique<RunOnTrack>(scene);
       ++restarts;
       state.ResumeTiming();
       if (!run->ok) {
@@ -143,7 +163,9 @@ void BM_RunStep(benchmark::State& state) {
   state.counters["racers"] = static_cast<double>(run->racers.size());
   state.counters["new_runs"] = restarts;
 }
-BENCHMARK(BM_RunStep)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+// The gameplay scene, and the bare test oval (flat road, box cars) for comparison.
+BENCHMARK_CAPTURE(BM_RunStep, gameplay, "Gameplay")->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_RunStep, test_oval, kSimTestTrackScene)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace
 }  // namespace ovalon
