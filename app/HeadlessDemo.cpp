@@ -1,66 +1,35 @@
 #include "HeadlessDemo.h"
 
-#include <cmath>
-#include <cstring>
+#include <stdlib.h>
 
-#include "engine/core/Behaviour.h"
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Screen.h"
+#include "game/cars/PlayerController.h"
+#include "game/core/GameplayManager.h"
+#include "game/core/MathExtension.h"
+#include "game/core/TrackManager.h"
+#include "game/scenes/GameplayScene.h"
+#include "game/sim/Bot.h"
+#include "game/sim/SimInput.h"
 
 namespace ovalon {
 
 namespace {
 
-constexpr float kXRadius = 60.0f;
-constexpr float kZRadius = 35.0f;
-
-int g_laps = 0;
-
-// Drives round the ellipse, changing pace every few seconds.
-class DemoCar : public Behaviour {
- public:
-  void Awake() override {
-    m_angle = Random::Range(0.0f, 2.0f * Mathf::PI);
-    m_speed = Random::Range(20.0f, 30.0f);
-  }
-  void Start() override { StartRoutine(ChangePace()); }
-  void FixedUpdate() override {
-    float circumference = 2.0f * Mathf::PI * std::sqrt((kXRadius * kXRadius + kZRadius * kZRadius) * 0.5f);
-    float before = m_angle;
-    m_angle += m_speed / circumference * 2.0f * Mathf::PI * Time::deltaTime();
-    if (std::floor(before / (2.0f * Mathf::PI)) != std::floor(m_angle / (2.0f * Mathf::PI))) ++g_laps;
-    Vector3 p{kXRadius * std::cos(m_angle), 0.5f, kZRadius * std::sin(m_angle)};
-    Vector3 ahead{-kXRadius * std::sin(m_angle), 0.0f, kZRadius * std::cos(m_angle)};
-    transform()->SetPositionAndRotation(p, Quaternion::LookRotation(ahead));
-  }
-
- private:
-  Routine ChangePace() {
-    while (true) {
-      co_await WaitForSeconds(Random::Range(1.5f, 4.0f));
-      m_speed = Mathf::Clamp(m_speed + Random::Range(-5.0f, 5.0f), 15.0f, 40.0f);
-    }
-  }
-  float m_angle = 0;
-  float m_speed = 0;
-};
-
-// The pit light blinks in game time.
-class PitLight : public Behaviour {
- public:
-  void Start() override { StartRoutine(Blink()); }
-
- private:
-  Routine Blink() {
-    Transform* bulb = transform()->Find("bulb");
-    while (true) {
-      co_await WaitForSeconds(0.5f);
-      bulb->gameObject()->SetActive(!bulb->gameObject()->activeSelf());
-    }
-  }
-};
+using GM = GameplayManager;
+constexpr float kTwoPi = 2.0f * Mathf::PI;
 
 void Mix(uint64_t& h, const void* data, size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -72,19 +41,56 @@ void Mix(uint64_t& h, const void* data, size_t n) {
 
 }  // namespace
 
-void RegisterDemoScene() {
-  SceneManager::RegisterScene("Demo", [](Scene& scene) {
-    for (int i = 0; i < 6; ++i) {
-      GameObject* car = scene.CreateGameObject("Car" + std::to_string(i));
-      car->tag = "Racer";
-      car->AddComponent<DemoCar>();
-      scene.CreateGameObject("Body", car->transform())->transform()->SetLocalPosition({0, 0.4f, 0});
+void Autopilot::Update() {
+  GM* flow = GM::instance;
+  if (!flow) return;
+  if (!m_modeSet) {
+    m_modeSet = true;
+    if (mode >= 0 && mode != static_cast<int>(GM::CurrentMode)) flow->SetGameMode(static_cast<GM::GameMode>(mode));
+  }
+  if (race && GM::CurrentState == GM::GameState::MainMenu && (keepRacing || m_runs == 0)) {
+    ++m_runs;
+    m_lastRelative = -1;
+    flow->StartNewRun();
+  }
+  Transform* car = PlayerController::playerTransform;
+  TrackManager* track = TrackManager::instance;
+  const bool driving = car && track && GM::isRunStarted() && GM::playerActive();
+  if (driving) {
+    // A lap is a crossing of the start line in the driving direction.
+    const float relative = MathExtension::mod(track->GetTheta(car->position()) - track->startLineAngle, kTwoPi);
+    if (m_lastRelative >= 0) {
+      const bool forward = GM::isRightTurn() ? (m_lastRelative < 0.5f * Mathf::PI && relative > 1.5f * Mathf::PI)
+                                             : (m_lastRelative > 1.5f * Mathf::PI && relative < 0.5f * Mathf::PI);
+      if (forward) ++m_laps;
     }
-    GameObject* pit = scene.CreateGameObject("PitLight");
-    pit->transform()->SetPosition({0, 3, -kZRadius - 8});
-    scene.CreateGameObject("bulb", pit->transform());
-    pit->AddComponent<PitLight>();
-  });
+    m_lastRelative = relative;
+  }
+  if (!input) return;
+  bool press = false;
+  if (driving) {
+    // The lane bot's rule: hold while the car is about to be outside the lane.
+    const Rigidbody* body = PlayerController::instance ? PlayerController::instance->m_rigidbody : nullptr;
+    const Vector3 v = body ? body->velocity() : Vector3{};
+    press = track->GetWidth(car->position() + v * LaneBot::kLookAhead) > lane;
+  }
+  input->Set(press ? SimButtons::Touch : 0);
+}
+
+Autopilot* AddAutopilot(SimInput* input, int mode, bool race, bool keepRacing) {
+  Scene* scene = SceneManager::GetActiveScene();
+  GameObject* go = scene->CreateGameObject("Autopilot");
+  auto* pilot = go->AddComponent<Autopilot>();
+  pilot->input = input;
+  pilot->mode = mode;
+  pilot->race = race;
+  pilot->keepRacing = keepRacing;
+  if (input) {
+    input->Reset();
+    input->SetTouchPoint({Screen::width() * 0.5f, Screen::height() * 0.5f});
+    Input::SetSource(input);
+  }
+  return pilot;
 }
 
 uint64_t SceneChecksum() {
@@ -105,12 +111,20 @@ uint64_t SceneChecksum() {
   return h;
 }
 
-DemoSummary RunDemo(double seconds, double dt, int seed) {
+DemoSummary RunDemo(double seconds, double dt, int seed, int mode) {
+  // A demonstration never touches the player's save.
+  std::error_code ec;
+  std::string folder = (std::filesystem::temp_directory_path(ec) / "ovalon-demo-XXXXXX").string();
+  const bool temporary = ::mkdtemp(folder.data()) != nullptr;
+  if (temporary) Application::SetPersistentDataPath(folder);
+  Prefs::Reload();
+
   Engine::Reset();
   Random::InitState(seed);
-  g_laps = 0;
-  RegisterDemoScene();
-  SceneManager::LoadScene("Demo");
+  Screen::SetSize(1280, 720);
+  GameplayScene::Load();
+  SimInput input;
+  Autopilot* pilot = AddAutopilot(&input, mode, true, true);
   DemoSummary summary;
   while (Time::timeAsDouble() + 1e-9 < seconds) {
     Engine::Frame(dt);
@@ -118,8 +132,16 @@ DemoSummary RunDemo(double seconds, double dt, int seed) {
   }
   summary.fixedSteps = Time::fixedStepCount();
   summary.gameTime = Time::timeAsDouble();
-  summary.laps = g_laps;
+  summary.laps = pilot->laps();
+  summary.runs = pilot->runs();
   summary.checksum = SceneChecksum();
+  Engine::Reset();
+  Input::SetSource(nullptr);
+  if (temporary) {
+    Application::SetPersistentDataPath("");
+    Prefs::Reload();
+    std::filesystem::remove_all(folder, ec);
+  }
   return summary;
 }
 

@@ -1,6 +1,8 @@
-// ovalon: the game. With a display it opens the window (the demo scene for now); without one, or with
-// --headless, it runs headless: a demonstration run that prints its summary (a pure function of its seed and
-// frame dt), or, with --screenshot, the window's scene drawn on the CPU after --seconds.
+// ovalon: the game. With a display it opens the window on the gameplay scene's main menu; without one, or with
+// --headless, it runs headless: a demonstration drive (runs started at once, an autopilot at the wheel) that
+// prints its summary (a pure function of its seed and frame dt), or, with --screenshot, the window's picture
+// drawn on the CPU after --seconds. --race starts a run at once, --autopilot lets the demonstration finger
+// drive, --mode picks the mode; --showcase shows the engine's showcase scene instead of the game.
 #include <CLI/CLI.hpp>
 #include <cinttypes>
 #include <cstdio>
@@ -8,36 +10,62 @@
 
 #include "HeadlessDemo.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DemoScene.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
+#include "game/core/GameplayManager.h"
+#include "game/scenes/GameplayScene.h"
+#include "game/sim/SimInput.h"
 
 namespace {
 
-int RunWindow(const ovalon::PlatformOptions& options, int seed, bool& opened) {
+struct GameOptions {
+  bool showcase = false;
+  bool race = false;
+  bool autopilot = false;
+  int mode = 0;
+};
+
+// The scene the window or the screenshot shows, with the run started and the autopilot on when asked.
+void LoadScene(const GameOptions& game, ovalon::SimInput& input) {
+  if (game.showcase) {
+    ovalon::DemoScene::Load();
+    return;
+  }
+  ovalon::GameplayScene::Load();
+  if (game.race || game.autopilot || game.mode != 0)
+    ovalon::AddAutopilot(game.autopilot ? &input : nullptr, game.mode, game.race || game.autopilot, game.autopilot);
+}
+
+int RunWindow(const ovalon::PlatformOptions& options, const GameOptions& game, int seed, bool& opened) {
   ovalon::Window window;
   opened = window.Open(options);
   if (!opened) return 1;
   ovalon::Random::InitState(seed);
-  ovalon::DemoScene::Load();
+  ovalon::SimInput input;
+  LoadScene(game, input);
   int code = window.Run();
   ovalon::Engine::Reset();
   window.Close();
   return code;
 }
 
-int RunHeadlessScreenshot(const ovalon::PlatformOptions& options, int seed) {
+int RunHeadlessScreenshot(const ovalon::PlatformOptions& options, const GameOptions& game, int seed) {
   ovalon::Engine::Reset();
   ovalon::Random::InitState(seed);
-  ovalon::DemoScene::Load();
+  ovalon::SimInput input;
+  LoadScene(game, input);
   ovalon::HeadlessBackend backend(options);
   int code = backend.Run();
   std::printf("ovalon headless: frames %d, game time %.3f s, screenshot %s%s\n", backend.frames(),
               ovalon::Time::unscaledTimeAsDouble(), options.screenshotPath.c_str(), code == 0 ? "" : " (not written)");
   ovalon::Engine::Reset();
+  ovalon::Input::SetSource(nullptr);
   return code;
 }
 
@@ -65,6 +93,13 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
   app.add_flag("--mute", mute, "No sound output");
+  GameOptions game;
+  std::string mode = "Ovalon";
+  app.add_flag("--race", game.race, "Start a run at once, as the Race button does");
+  app.add_flag("--autopilot", game.autopilot,
+               "A demonstration finger drives (runs start at once and again after each wreck)");
+  app.add_option("--mode", mode, "Game mode")->check(CLI::IsMember({"Ovalon", "Dustara", "Mirrex"}));
+  app.add_flag("--showcase", game.showcase, "Show the engine's showcase scene instead of the game");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -75,6 +110,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool secondsGiven = secondsOption->count() > 0;
+  game.mode = mode == "Dustara" ? 1 : mode == "Mirrex" ? 2 : 0;
 
   ovalon::PlatformOptions options;
   options.width = width;
@@ -88,14 +124,14 @@ int main(int argc, char** argv) {
 
   if (!headless && ovalon::Platform::DisplayAvailable()) {
     bool opened = false;
-    int code = RunWindow(options, seed, opened);
+    int code = RunWindow(options, game, seed, opened);
     if (opened) return code;
     std::fprintf(stderr, "ovalon: the window could not be opened; running headless\n");
   }
 
-  if (!screenshot.empty()) return RunHeadlessScreenshot(options, seed);
+  if (!screenshot.empty()) return RunHeadlessScreenshot(options, game, seed);
 
-  ovalon::DemoSummary s = ovalon::RunDemo(seconds, dt, seed);
+  ovalon::DemoSummary s = ovalon::RunDemo(seconds, dt, seed, game.mode);
   std::printf("ovalon headless: frames %d, fixed steps %" PRId64 ", game time %.3f s, laps %d, seed %d, checksum %016" PRIx64 "\n",
               s.frames, s.fixedSteps, s.gameTime, s.laps, seed, s.checksum);
   ovalon::Engine::Reset();
