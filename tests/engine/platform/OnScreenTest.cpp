@@ -1,4 +1,4 @@
-// The ovalon executable in a window on a virtual display: it opens on the demo scene, captures the frame
+// The ovalon executable in a window on a virtual display: it opens on the demo scene (--showcase), captures the frame
 // at one second to a PNG and quits cleanly; the picture shows the scene the right way round.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -23,7 +23,7 @@ TEST(OnScreen, WindowCapturesTheDemoScene) {
   std::string shot = std::string(OVALON_BINARY_DIR) + "/shot.png";
   std::filesystem::remove(shot);
   std::string data = (std::filesystem::temp_directory_path() / ("ovalon-shot-" + std::to_string(getpid()))).string();
-  std::string command = "XDG_DATA_HOME=" + data + " " + OvalonExe() + " --screenshot " + shot + " --seconds 1 2>&1";
+  std::string command = "XDG_DATA_HOME=" + data + " " + OvalonExe() + " --showcase --screenshot " + shot + " --seconds 1 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_TRUE(pipe);
   std::string out;
