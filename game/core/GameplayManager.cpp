@@ -12,6 +12,7 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
+#include "game/core/ResumeRunHelper.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
 #include "game/data/GameData.h"
@@ -19,7 +20,9 @@
 #include "game/data/Statistics.h"
 #include "game/presentation/ActionCamera.h"
 #include "game/presentation/GraphicsManager.h"
+#include "game/scoring/ScoreManager.h"
 #include "game/sim/RunEvents.h"
+#include "game/sponsors/Sponsors.h"
 
 namespace ovalon {
 
@@ -51,9 +54,12 @@ void RestorePlayerHealth() {
   if (PlayerHealth::instance) PlayerHealth::instance->RestoreHealth();
 }
 
-// The run's score as the high score sees it. The score of a run is kept by the score manager, which does not
-// exist yet; until then a run scores nothing.
-int RunScore() { return 0; }
+// The run's score as the high score sees it (rounded).
+int RunScore() { return ScoreManager::instance ? ScoreManager::instance->ScoreInt() : 0; }
+
+void ResetScore() {
+  if (ScoreManager::instance) ScoreManager::instance->ResetScore();
+}
 
 }  // namespace
 
@@ -260,8 +266,10 @@ void GameplayManager::StartNewRun() {
 }
 
 Routine GameplayManager::RunStart() {
-  // 1. A clean slate.
+  // 1. A clean slate; one resume allowed.
   EnsurePlayerCar();
+  ResetScore();
+  if (ResumeRunHelper::instance) ResumeRunHelper::instance->ResetState();
   ResetEffects();
   // 2.
   SetState(GameState::Playing);
@@ -269,9 +277,10 @@ Routine GameplayManager::RunStart() {
   SetPlayerControllerEnabled(false);
   if (GameObject* car = PlayerCar()) car->SetActive(true);
   InitializePlayerController();
-  // 4. Full health, protected through the countdown.
+  // 4. Full health, protected through the countdown; no multiplier.
   RestorePlayerHealth();
   SetPlayerProtection(true);
+  ScoreManager::Multiplier = 1;
   // 6.
   SetTargetSpeed(PlayerMinSpeed());
   SetWrecked(false);
@@ -293,8 +302,10 @@ Routine GameplayManager::RunStart() {
   co_await WaitForSeconds(1.0f);
   ShowCountdown("1");
   co_await WaitForSeconds(1.0f);
-  // 13. The player takes over.
+  // 13. The player takes over; the sponsor deal goes live and the countdown's points are dropped.
   ShowCountdown("Go!");
+  if (Sponsors::instance) Sponsors::instance->ActivateBonuses();
+  ResetScore();
   SetRunUIActive(true);
   SetPlayerProtection(false);
   SetPlayerControllerEnabled(true);
@@ -303,13 +314,14 @@ Routine GameplayManager::RunStart() {
 }
 
 void GameplayManager::StopRun() {
+  // The deal hears of the end even when no run is under way; then nothing else happens, so a second wreck
+  // pays nothing twice.
+  Sponsors::OnRunEnded();
   if (!isPlaying()) return;
   Log::Info("Cash before: $" + NumberFormat::N(static_cast<int64_t>(GameData::GetCash())));
   int cashBefore = GameData::GetCash();
-  // Coins and the sponsor's earnings come from the score manager and the sponsor deal; without them a run
-  // earns nothing.
-  sponsorEarnings = 0;
-  coinEarnings = 0;
+  sponsorEarnings = Sponsors::earnings();
+  coinEarnings = ScoreManager::instance ? ScoreManager::instance->coins : 0;
   GameData::AddCash(coinEarnings);
   GameData::AddCash(sponsorEarnings);
   Statistics::MoneyEarnedFromSponsors += sponsorEarnings;
@@ -322,6 +334,7 @@ void GameplayManager::StopRun() {
   GameData::SubmitCurrentScore(score);
   Log::Info("High score after: " + std::to_string(GameData::GetCurrentHighScore()));
   if (highScore) highScore->SetActive(highScoreBefore < score);
+  if (ScoreManager::instance) ScoreManager::instance->SaveCrates();
 
   Statistics::RacesComplete += 1;
   GameData::Save();
@@ -345,6 +358,7 @@ Routine GameplayManager::RunResume() {
   ResetEffects();
   RestorePlayerHealth();
   SetPlayerProtection(true);
+  ScoreManager::Multiplier = 1;
   // 2. The game stands still while the countdown runs in real time.
   Time::SetTimeScale(0.0f);
   AudioListener::pause = true;
@@ -371,6 +385,7 @@ Routine GameplayManager::RunResume() {
   SetPlayerProtection(false);
   SetPlayerControllerEnabled(true);
   SetRunUIActive(true);
+  if (Sponsors::instance) Sponsors::instance->ResumeRun();
   SetState(GameState::Playing);
   Time::SetTimeScale(1.0f);
   AudioListener::pause = false;

@@ -55,7 +55,10 @@ template <typename T>
 void Set(const std::string& key, T value, bool autoSave) {
   GameData::Load();
   CheckType<T>(key);
-  S().data.Set(key, SaveValue(std::move(value)));
+  // A key already there is written in place: no copy of the key (the statistics counted every physics step
+  // write this way without allocating).
+  if (SaveValue* existing = S().data.Find(key)) *existing = SaveValue(std::move(value));
+  else S().data.Set(key, SaveValue(std::move(value)));
   S().dirty = true;
   if (autoSave) GameData::Save();
 }

@@ -86,6 +86,11 @@ const SaveValue* SaveDictionary::Find(std::string_view key) const {
   return it == m_index.end() ? nullptr : &m_entries[it->second].second;
 }
 
+SaveValue* SaveDictionary::Find(std::string_view key) {
+  auto it = m_index.find(key);
+  return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+}
+
 void SaveDictionary::Set(std::string key, SaveValue value) {
   auto it = m_index.find(std::string_view(key));
   if (it != m_index.end()) {

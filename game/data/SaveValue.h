@@ -36,6 +36,7 @@ class SaveDictionary {
   void reserve(size_t n) { m_entries.reserve(n); m_index.reserve(n); }
 
   const SaveValue* Find(std::string_view key) const;
+  SaveValue* Find(std::string_view key);
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }
   // Inserts or replaces.
   void Set(std::string key, SaveValue value);

@@ -1,0 +1,199 @@
+#include "game/sponsors/Sponsors.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
+#include "game/cars/CarPhysics.h"
+#include "game/cars/PlayerController.h"
+#include "game/cars/PlayerHealth.h"
+#include "game/customization/CarBody.h"
+#include "game/data/GameData.h"
+#include "game/data/NumberFormat.h"
+#include "game/data/Statistics.h"
+#include "game/scoring/CounterText.h"
+#include "game/scoring/ScoreManager.h"
+#include "game/sponsors/SponsorBonus.h"
+
+namespace ovalon {
+
+namespace {
+
+// The statistics added to on every physics step of a run, written through keys kept as strings so that a
+// step allocates nothing.
+const std::string kTimeRaced = Statistics::TimeRaced.key();
+const std::string kDistanceDriven = Statistics::DistanceDriven.key();
+const std::string kAirTime = Statistics::AirTime.key();
+const std::string kOilTime = Statistics::OilTime.key();
+
+void AddTo(const std::string& key, double amount) { GameData::SetDouble(key, GameData::GetDouble(key, 0.0) + amount); }
+
+}  // namespace
+
+// ---- Reading ----
+
+int Sponsors::earnings() { return instance && instance->bonus ? instance->bonus->earnings() : 0; }
+
+bool Sponsors::bonusValid() { return instance && instance->bonus && instance->inRun; }
+
+SponsorBonus* Sponsors::LiveDeal() { return bonusValid() ? instance->bonus : nullptr; }
+
+// ---- Life cycle ----
+
+void Sponsors::Initialize() {
+  m_earningsText.reserve(32);
+  if (sponsorDisplay) sponsorDisplay->SetActive(bonus != nullptr);
+}
+
+void Sponsors::ActivateBonuses() {
+  inRun = true;
+  ActivateMenu();
+}
+
+void Sponsors::ActivateMenu() {
+  if (bonus) {
+    bonus->DestroySpecialMenu();
+    bonus = nullptr;
+  }
+  SponsorBonus* deal = m_dealSource ? m_dealSource() : nullptr;
+  if (deal) {
+    if (sponsorDisplay) sponsorDisplay->SetActive(true);
+    bonus = deal;
+    bonus->Reset();
+  } else if (sponsorDisplay) {
+    sponsorDisplay->SetActive(false);
+  }
+  m_earningsShown = false;
+}
+
+void Sponsors::ResumeRun() {
+  inRun = true;
+  m_earningsShown = false;
+}
+
+// ---- Objectives ----
+
+bool Sponsors::IsObjective(const CarBody* carBody) {
+  SponsorBonus* deal = LiveDeal();
+  return deal && deal->IsObjective(carBody);
+}
+
+bool Sponsors::IsObjective(int powerupType) {
+  SponsorBonus* deal = LiveDeal();
+  return deal && deal->IsObjective(powerupType);
+}
+
+bool Sponsors::IsObjective(const GameObject* object) {
+  SponsorBonus* deal = LiveDeal();
+  return deal && deal->IsObjective(object);
+}
+
+// ---- Run events ----
+
+void Sponsors::OnCarWrecked(CarBody* carBody) {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnCarWrecked(carBody);
+  if (!instance || !instance->inRun) return;
+  Statistics::CarsWrecked += 1;
+  if (carBody && carBody->isShrunken) Statistics::ShrunkCarsWrecked += 1;
+  if (PlayerHealth::instance && PlayerHealth::instance->metal()) Statistics::MetalCarsWrecked += 1;
+}
+
+void Sponsors::OnCarFreeze(RacerController* racer, CarBody* carBody) {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnCarFreeze(racer, carBody);
+  if (instance && instance->inRun) Statistics::CarsFrozen += 1;
+}
+
+void Sponsors::OnOvertake(CarBody* carBody) {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnOvertake(carBody);
+  if (instance && instance->inRun) Statistics::Overtakes += 1;
+}
+
+void Sponsors::OnOvertaken(CarBody* carBody) {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnOvertaken(carBody);
+}
+
+void Sponsors::OnCollectCoin(int amount) {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnCollectCoin(amount);
+  if (instance && instance->inRun) Statistics::CoinsCollected += 1;
+}
+
+void Sponsors::OnCarHit(CarBody* carBody, bool slam) {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnCarHit(carBody, slam);
+}
+
+void Sponsors::OnLapComplete(int lap, int displayLap) {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnLapComplete(lap, displayLap);
+  // The lap-1 announcement at a run's start is not a completed lap.
+  if (instance && instance->inRun && lap > 1) Statistics::LapsCompleted += 1;
+}
+
+void Sponsors::OnCollectPowerup(int powerupType) {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnCollectPowerup(powerupType);
+}
+
+void Sponsors::OnPit() {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnPit();
+  if (instance && instance->inRun) Statistics::PitStops += 1;
+}
+
+void Sponsors::OnCrate() {
+  if (SponsorBonus* deal = LiveDeal()) deal->OnCrate();
+  if (instance && instance->inRun) Statistics::CratesCollected += 1;
+}
+
+void Sponsors::OnPlayerCollisionEnter(const Collision& collision) {
+  if (instance && instance->bonus) instance->bonus->OnPlayerCollisionEnter(collision);
+}
+
+void Sponsors::OnPlayerCollisionExit(const Collision& collision) {
+  if (instance && instance->bonus) instance->bonus->OnPlayerCollisionExit(collision);
+}
+
+void Sponsors::OnRunEnded() {
+  Sponsors* self = instance;
+  if (!self) return;
+  if (SponsorBonus* deal = LiveDeal()) {
+    deal->OnRunEnded();
+    self->inRun = false;
+    Log::Info("Coins earned: " + NumberFormat::N(static_cast<int64_t>(deal->earnings())));
+  }
+  // Without a deal the run is over all the same: nothing counts until the next "Go!".
+  self->inRun = false;
+}
+
+// ---- Per frame and per physics step ----
+
+void Sponsors::Update() {
+  if (!bonus || !inRun) return;
+  bonus->OnUpdate();
+  ShowEarnings();
+}
+
+void Sponsors::ShowEarnings() {
+  if (!sponsorText || !bonus) return;
+  const int shown = bonus->displayEarnings();
+  if (!m_earningsShown || shown != m_shownEarnings) {
+    CounterText::Set(m_earningsText, "   ", shown);
+    sponsorText->text.assign(m_earningsText);
+    m_shownEarnings = shown;
+    m_earningsShown = true;
+  }
+  sponsorText->color = shown < 0 ? Color::red() : ScoreManager::bonusTextColor();
+}
+
+void Sponsors::FixedUpdate() {
+  if (bonus && inRun) bonus->OnFixedUpdate();
+  if (!inRun) return;
+  const double step = Time::fixedDeltaTime();
+  const PlayerController* player = PlayerController::instance;
+  const CarPhysics* car = player ? player->m_carPhysics : nullptr;
+  if (car) {
+    if (car->oilAmount > 0) AddTo(kOilTime, step);
+    if (!car->isGrounded()) AddTo(kAirTime, step);
+  }
+  if (player && player->m_rigidbody) AddTo(kDistanceDriven, step * player->m_rigidbody->velocity().magnitude());
+  AddTo(kTimeRaced, step);
+}
+
+}  // namespace ovalon
