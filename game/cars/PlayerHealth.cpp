@@ -14,7 +14,9 @@
 #include "game/core/TrackManager.h"
 #include "game/customization/ColorHelpers.h"
 #include "game/progression/PowerupUpgrades.h"
+#include "game/scoring/ScoreManager.h"
 #include "game/sim/RunEvents.h"
+#include "game/sponsors/Sponsors.h"
 
 namespace ovalon {
 
@@ -86,16 +88,28 @@ float PlayerHealth::ContactDamage(const Collision& collision) const {
 
 void PlayerHealth::OnCollisionEnter(const Collision& collision) {
   if (!m_transform) m_transform = transform();
+  Sponsors::OnPlayerCollisionEnter(collision);
   if (Health <= 0) {
     Health = 0;
     return;
   }
   const float damage = ContactDamage(collision);
   if (!invincible && damage > 0 && !m_metal) Health -= damage;
+  // A contact with one of the spawner's racers is trading paint when it did no damage, else a slam; scored
+  // from the damage the contact would do, also while invincible or metal.
+  if (const RacerSpawner* spawner = RacerSpawner::current) {
+    GameObject* other = collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
+    if (other && spawner->isRacer(other)) {
+      const CarPhysics* racer = other->GetComponent<CarPhysics>();
+      CarBody* body = racer ? racer->m_carBody : nullptr;
+      if (damage <= 0) ScoreManager::TradePaintBonus(body);
+      else ScoreManager::SlamBonus(body);
+    }
+  }
   if (Health < 0) Wreck(WreckCause::Health);
 }
 
-void PlayerHealth::OnCollisionExit(const Collision& collision) { (void)collision; }
+void PlayerHealth::OnCollisionExit(const Collision& collision) { Sponsors::OnPlayerCollisionExit(collision); }
 
 void PlayerHealth::FixedUpdate() {
   if (!m_transform) m_transform = transform();

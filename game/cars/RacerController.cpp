@@ -16,6 +16,8 @@
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
+#include "game/scoring/ScoreManager.h"
+#include "game/sponsors/Sponsors.h"
 
 namespace ovalon {
 
@@ -127,9 +129,14 @@ void RacerController::FixedUpdate() {
 }
 
 void RacerController::Update() {
-  // The sponsor-objective marker: no deal marks objectives yet, so a marker held is given back.
-  if (objectiveMarker)
-    if (GraphicsManager* gm = GraphicsManager::instance) objectiveMarker = gm->PoolMarker(objectiveMarker);
+  // The sponsor-objective marker over an AI car's body, while the run's deal wants this car.
+  GraphicsManager* gm = GraphicsManager::instance;
+  if (!gm) return;
+  CarBody* body = m_carPhysics ? m_carPhysics->m_carBody : nullptr;
+  if (body && !gameObject()->CompareTag("Player") && Sponsors::IsObjective(body))
+    objectiveMarker = gm->RequestObjectiveMarker(objectiveMarker, body->transform());
+  else if (objectiveMarker)
+    objectiveMarker = gm->PoolMarker(objectiveMarker);
 }
 
 void RacerController::OnDisable() {
@@ -137,7 +144,11 @@ void RacerController::OnDisable() {
     if (GraphicsManager* gm = GraphicsManager::instance) objectiveMarker = gm->PoolMarker(objectiveMarker);
 }
 
-void RacerController::ScoreTakedown() { ++takedownsScored; }
+void RacerController::ScoreTakedown() {
+  ++takedownsScored;
+  ScoreManager::TakeDownBonus();
+  Sponsors::OnCarWrecked(m_carPhysics ? m_carPhysics->m_carBody : nullptr);
+}
 
 void RacerController::OnCollisionEnter(const Collision& collision) {
   if (!isActiveAndEnabled() || !collision.rigidbody) return;
@@ -195,6 +206,7 @@ void RacerController::Freeze(const Collision* collision) {
   GraphicsManager* gm = GraphicsManager::instance;
   if (gm) gm->SpawnIceExplosion(m_transform->position());
   isFrozen = true;
+  Sponsors::OnCarFreeze(this, m_carPhysics ? m_carPhysics->m_carBody : nullptr);
   if (!ice && gm && gm->iceBlockTemplate) ice = Instantiate(gm->iceBlockTemplate, m_transform)->transform();
   if (ice) {
     const CarBody* body = m_carPhysics ? m_carPhysics->m_carBody : nullptr;
