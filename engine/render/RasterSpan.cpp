@@ -98,8 +98,8 @@ const Pixel* FetchTexels(const raster::Triangle& t, double px, double py, int n,
 
   int64_t U, V;
   if (t.texelPlanesFit) {
-    U = static_cast<int64_t>(std::floor(t.texelU.At(px, py)));
-    V = static_cast<int64_t>(std::floor(t.texelV.At(px, py)));
+    U = FloorToInt64(t.texelU.At(px, py));
+    V = FloorToInt64(t.texelV.At(px, py));
   } else {
     U = Sampler::ToFixed(t.attr[0].At(px, py) * W);
     V = Sampler::ToFixed(t.attr[1].At(px, py) * H);

@@ -20,7 +20,7 @@ constexpr int64_t kHalf = kSub / 2;
 
 // floor(n / d) for d > 0, through a double estimate corrected exactly.
 inline int64_t FloorDiv(int64_t n, int64_t d, double invD) {
-  auto q = static_cast<int64_t>(std::floor(static_cast<double>(n) * invD));
+  int64_t q = FloorToInt64(static_cast<double>(n) * invD);
   if (q * d > n) --q;
   else if ((q + 1) * d <= n) ++q;
   return q;

@@ -16,6 +16,12 @@ using Pixel = uint32_t __attribute__((__may_alias__));
 inline uint32_t PackColor32(Color32 c) { return std::bit_cast<uint32_t>(c); }
 inline Color32 UnpackColor32(uint32_t v) { return std::bit_cast<Color32>(v); }
 
+// floor(x) for |x| < 2^62, without a call into the maths library.
+inline int64_t FloorToInt64(double x) {
+  auto i = static_cast<int64_t>(x);
+  return i - (static_cast<double>(i) > x ? 1 : 0);
+}
+
 // Blends two packed RGBA8 texels, weight w in [0, 256] for b.
 inline uint32_t LerpPacked(uint32_t a, uint32_t b, uint32_t w) {
   uint32_t iw = 256 - w;
@@ -78,7 +84,7 @@ struct Sampler {
   static int64_t ToFixed(double texels) {
     if (!(texels > -1e9)) return static_cast<int64_t>(-1e9 * 65536.0);  // also NaN
     if (texels > 1e9) return static_cast<int64_t>(1e9 * 65536.0);
-    return static_cast<int64_t>(std::floor(texels * 65536.0));
+    return FloorToInt64(texels * 65536.0);
   }
 
   Color32 SamplePoint(float u, float v) const {
