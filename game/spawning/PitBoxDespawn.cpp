@@ -1,0 +1,27 @@
+#include "game/spawning/PitBoxDespawn.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/cars/PlayerController.h"
+
+namespace ovalon {
+
+void PitBoxDespawn::Awake() {
+  if (pitBoxes) pitBoxes->GetComponentsInChildren(meshRenderers, true);
+  else meshRenderers.clear();
+}
+
+void PitBoxDespawn::SetShadowOnly(bool shadowOnly) {
+  const ShadowCastingMode mode = shadowOnly ? ShadowCastingMode::ShadowsOnly : ShadowCastingMode::On;
+  for (MeshRenderer* renderer : meshRenderers) renderer->shadowCastingMode = mode;
+}
+
+void PitBoxDespawn::Update() {
+  const Transform* car = PlayerController::playerTransform;
+  if (!car) return;
+  SetShadowOnly(Vector3::Dot(transform()->forward(), car->right()) > threshold);
+}
+
+void PitBoxDespawn::OnDisable() { SetShadowOnly(false); }
+
+}  // namespace ovalon

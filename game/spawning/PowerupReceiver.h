@@ -1,0 +1,21 @@
+#pragma once
+// Where a collected powerup box hands its powerup: the powerup manager installs itself here and puts the
+// powerup into a slot and starts its effect; it also tells the coins whether the magnet pulls them.
+// Without a receiver a collected box still scores the powerup bonus, counts the pickup and tells the
+// sponsors (see Powerup).
+namespace ovalon {
+
+class PowerupReceiver {
+ public:
+  virtual ~PowerupReceiver() = default;
+  // Takes the powerup of a collected box (its type, 0-7). The receiver scores the powerup bonus, counts the
+  // statistic and tells the sponsors itself.
+  virtual void AcquirePowerup(int powerup) = 0;
+  // Whether the magnet is pulling coins now.
+  virtual bool isMagnet() const = 0;
+
+  // The installed receiver (not owned), or null.
+  static inline PowerupReceiver* current = nullptr;
+};
+
+}  // namespace ovalon
