@@ -297,6 +297,8 @@ bool Simulator::Finish(std::string* error) {
     m_recording = false;
   }
   RunEvents::SetSink(nullptr);
+  // The run ends as the game does when it is closed (the managers save the store).
+  Engine::SendApplicationQuit();
   Engine::Reset();
   Input::SetSource(nullptr);
   Cleanup();

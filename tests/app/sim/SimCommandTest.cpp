@@ -15,9 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scene the runs load.
-const std::string kScene = "--scene SimTestTrack ";
-
 struct Result {
   int exitCode = -1;
   std::string out;  // stdout
@@ -42,7 +39,7 @@ class SimCommand : public ::testing::Test {
   Result Run(const std::string& args, const std::string& env = "") const {
     std::string errFile = File("stderr.txt");
     std::string command =
-        env + " " + std::string(OVALON_BINARY_DIR) + "/app/ovalon-sim " + kScene + args + " 2>" + errFile;
+        env + " " + std::string(OVALON_BINARY_DIR) + "/app/ovalon-sim " + args + " 2>" + errFile;
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -108,7 +105,7 @@ TEST_F(SimCommand, BadArgumentsPrintUsageAndFail) {
 
 TEST_F(SimCommand, TheIdleBotWrecksAndTheSummaryDescribesIt) {
   std::string events = File("idle.jsonl");
-  Result r = Run("--quiet --bot idle --seconds 120 --seed 3 --events " + events);
+  Result r = Run("--quiet --bot idle --seconds 300 --seed 3 --events " + events);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   nlohmann::json s = Summary(r);
   EXPECT_EQ(s["mode"], "Ovalon");
@@ -117,7 +114,7 @@ TEST_F(SimCommand, TheIdleBotWrecksAndTheSummaryDescribesIt) {
   ASSERT_TRUE(s["wreck"].is_string()) << r.out;
   double seconds = s["seconds"];
   EXPECT_GT(seconds, 4.0);  // driven past "Go!"
-  EXPECT_LT(seconds, 120.0);  // and stopped at the wreck
+  EXPECT_LT(seconds, 300.0);  // and stopped at the wreck
 
   std::vector<nlohmann::json> log = Events(Read(events));
   ASSERT_FALSE(log.empty());
@@ -151,8 +148,10 @@ TEST_F(SimCommand, TheIdleBotWrecksAndTheSummaryDescribesIt) {
 TEST_F(SimCommand, SameSeedBotAndDurationGiveTheSameLogBytes) {
   struct Case {
     const char* args;
-  } cases[] = {{"--bot random --seed 11 --seconds 40"}, {"--bot lane:0.6 --mode Mirrex --seconds 30"},
-               {"--bot hold --mode Dustara --seconds 20 --restart"}};
+  } cases[] = {{"--bot random --seed 11 --seconds 30"},
+               {"--bot lane:0.6 --mode Mirrex --seconds 30"},
+               {"--bot hold --mode Dustara --seconds 20 --restart"},
+               {"--bot random --seed 4 --seconds 30 --scene SimTestTrack"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     Result a = Run(std::string("--quiet ") + c.args + " --events " + File("a.jsonl"));
@@ -165,13 +164,14 @@ TEST_F(SimCommand, SameSeedBotAndDurationGiveTheSameLogBytes) {
     EXPECT_EQ(a.out, b.out);
   }
   // Another seed drives another run.
-  Run("--quiet --bot random --seed 12 --seconds 40 --events " + File("c.jsonl"));
-  Run("--quiet --bot random --seed 11 --seconds 40 --events " + File("a.jsonl"));
+  Run("--quiet --bot random --seed 12 --seconds 30 --events " + File("c.jsonl"));
+  Run("--quiet --bot random --seed 11 --seconds 30 --events " + File("a.jsonl"));
   EXPECT_NE(Read(File("c.jsonl")), Read(File("a.jsonl")));
 }
 
 TEST_F(SimCommand, AReplayOfARecordingGivesTheRecordedLog) {
-  const char* runs[] = {"--bot random --seed 5 --seconds 45", "--bot lane:0.5 --mode Dustara --seed 2 --seconds 30 --restart"};
+  const char* runs[] = {"--bot random --seed 5 --seconds 30",
+                        "--bot lane:0.5 --mode Dustara --seed 2 --seconds 30 --restart"};
   for (const char* args : runs) {
     SCOPED_TRACE(args);
     Result recorded = Run(std::string("--quiet ") + args + " --record " + File("run.txt") + " --events " +
@@ -185,21 +185,28 @@ TEST_F(SimCommand, AReplayOfARecordingGivesTheRecordedLog) {
     // Recording the replay gives the same timeline again.
     EXPECT_EQ(Read(File("again.txt")), Read(File("run.txt")));
   }
-  // The replay is driven by the timeline's input: with the finger never down the run goes otherwise.
-  std::string timeline = Read(File("run.txt"));
-  size_t body = timeline.find('\n', timeline.find("\nframes ") + 1) + 1;
-  std::string frames = timeline.substr(timeline.find("\nframes ") + 8, body - timeline.find("\nframes ") - 9);
+  // The replay is driven by the timeline's input: a held finger wrecks the car early, the same timeline
+  // with the finger never down does not.
+  ASSERT_EQ(Run("--quiet --bot hold --seconds 20 --record " + File("hold.txt") + " --events " + File("hold.jsonl"))
+                .exitCode,
+            0);
+  std::string timeline = Read(File("hold.txt"));
+  size_t framesAt = timeline.find("\nframes ") + 8;
+  size_t body = timeline.find('\n', framesAt) + 1;
+  std::string frames = timeline.substr(framesAt, body - 1 - framesAt);
   std::ofstream(File("untouched.txt")) << timeline.substr(0, body) << "0 " << frames << "\nend\n";
   Result untouched = Run("--quiet --replay " + File("untouched.txt") + " --events " + File("untouched.jsonl"));
   ASSERT_EQ(untouched.exitCode, 0) << untouched.err;
-  EXPECT_NE(Read(File("untouched.jsonl")), Read(File("recorded.jsonl")));
+  std::string held = Read(File("hold.jsonl"));
+  EXPECT_NE(held.find("\"type\":\"wreck\""), std::string::npos) << held;
+  EXPECT_NE(Read(File("untouched.jsonl")), held);
 }
 
 TEST_F(SimCommand, RestartsPlayRunAfterRunToTheLimit) {
-  Result r = Run("--quiet --bot idle --seconds 40 --restart --events " + File("runs.jsonl"));
+  Result r = Run("--quiet --bot hold --seconds 30 --restart --events " + File("runs.jsonl"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   nlohmann::json s = Summary(r);
-  EXPECT_EQ(double(s["seconds"]), 40.0);
+  EXPECT_EQ(double(s["seconds"]), 30.0);
   ASSERT_TRUE(s["runs"].is_number_integer()) << r.out;
   int starts = 0, wrecks = 0;
   for (const nlohmann::json& e : Events(Read(File("runs.jsonl")))) {
@@ -216,12 +223,12 @@ TEST_F(SimCommand, TheSaveStoreStaysOutOfThePlayersDataFolder) {
   // Without --data the run keeps its save in a temporary folder and leaves the player's folder alone.
   std::string home = File("home");
   fs::create_directories(home);
-  Result r = Run("--quiet --bot idle --seconds 20", "XDG_DATA_HOME=" + home + " HOME=" + home);
+  Result r = Run("--quiet --bot hold --seconds 15", "XDG_DATA_HOME=" + home + " HOME=" + home);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_empty(home));
-  // With --data the store is written there at the end of the run.
+  // With --data the store is written there when the run has ended.
   std::string data = File("data");
-  Result d = Run("--quiet --bot idle --seconds 20 --data " + data);
+  Result d = Run("--quiet --bot hold --seconds 15 --data " + data);
   ASSERT_EQ(d.exitCode, 0) << d.err;
   EXPECT_TRUE(fs::exists(data + "/.save/save.qd"));
 }
