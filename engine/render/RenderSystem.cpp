@@ -106,13 +106,11 @@ void RenderSystem::Add(Animator* a) {
 void RenderSystem::Remove(Animator* a) { RemoveKeepingOrder(m_animators, a); }
 
 const std::vector<Camera*>& RenderSystem::cameras() {
-  if (m_camerasDirty) {
-    std::stable_sort(m_cameras.begin(), m_cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Depths may change at any time: re-sort (stably, keeping the enabling order of equals) when needed.
+  auto byDepth = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
+  if (m_camerasDirty || !std::is_sorted(m_cameras.begin(), m_cameras.end(), byDepth)) {
+    std::stable_sort(m_cameras.begin(), m_cameras.end(), byDepth);
     m_camerasDirty = false;
-  } else if (!std::is_sorted(m_cameras.begin(), m_cameras.end(),
-                             [](const Camera* a, const Camera* b) { return a->depth < b->depth; })) {
-    m_camerasDirty = true;  // a depth changed since
-    return cameras();
   }
   return m_cameras;
 }

@@ -217,6 +217,25 @@ TEST_F(CameraTest, EnabledCamerasRenderEachFrameDisabledOnesOnlyOnDemand) {
   EXPECT_EQ(a.GetPixel32(0, 0).g, 255);
 }
 
+TEST_F(CameraTest, CamerasRenderInAscendingDepth) {
+  RenderTexture shared(4, 4);
+  Camera* late = MakeCompositorCamera(shared);
+  Camera* early = MakeCompositorCamera(shared);
+  late->depth = 1.0f;
+  late->backgroundColor = Color::red();
+  early->depth = -1.0f;
+  early->backgroundColor = Color::blue();
+  late->SetEnabled(true);
+  early->SetEnabled(true);
+  ASSERT_EQ(Camera::allCameras().size(), 2u);
+  EXPECT_EQ(Camera::allCameras()[0], early);
+  Engine::Frame(kDt);
+  EXPECT_EQ(shared.GetPixel32(0, 0), (Color32{255, 0, 0, 255}));  // the later camera cleared over the earlier
+  early->depth = 2.0f;
+  Engine::Frame(kDt);
+  EXPECT_EQ(shared.GetPixel32(0, 0), (Color32{0, 0, 255, 255}));
+}
+
 TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
   RenderTexture target(64, 48);
   for (bool ortho : {false, true}) {
