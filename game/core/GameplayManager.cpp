@@ -22,6 +22,8 @@
 #include "game/presentation/GraphicsManager.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sim/RunEvents.h"
+#include "game/spawning/GroundDecals.h"
+#include "game/spawning/ObstacleSpawner.h"
 #include "game/sponsors/Sponsors.h"
 
 namespace ovalon {
@@ -38,6 +40,11 @@ void SetPlayerControllerEnabled(bool enabled) {
 
 void InitializePlayerController() {
   if (PlayerController::instance) PlayerController::instance->Initialize();
+}
+
+// Oil spills and cracks off the road.
+void PoolAllDecals() {
+  if (GroundDecals::instance) GroundDecals::instance->PoolAllDecals();
 }
 
 float PlayerMinSpeed() { return PlayerController::instance ? PlayerController::instance->minSpeed() : 0.0f; }
@@ -186,6 +193,12 @@ void GameplayManager::OnDestroy() {
 void GameplayManager::ResetEffects() {
   EnsurePlayerCar();
   if (GraphicsManager::instance) GraphicsManager::instance->ClearAllParticles();
+  // Every racer and pickup back in its pool, the spawner's loops stopped.
+  if (ObstacleSpawner* spawner = ObstacleSpawner::instance) {
+    spawner->StopAllRoutines();
+    spawner->PoolAll();
+  }
+  PoolAllDecals();
   if (m_carPhysics) m_carPhysics->StopAllEffects();
 }
 
@@ -193,9 +206,12 @@ void GameplayManager::StartMenuAnimations() {
   StopFlowRoutines();
   SetState(GameState::MainMenu);
   ResetEffects();
+  // Racers circulate behind the menu.
+  if (ObstacleSpawner::instance) ObstacleSpawner::instance->StartMenuSpawnLoop();
   SetTargetSpeed(PlayerMinSpeed());
   if (GameObject* car = PlayerCar()) car->SetActive(false);
   SetWrecked(false);
+  PoolAllDecals();
   ActivateOnlyCamera(m_menuCamera);
 }
 
@@ -222,6 +238,7 @@ void GameplayManager::EnterPitLane() {
       ParkPlayerCar(stall->TransformPoint(offset), stall->rotation());
     }
   }
+  PoolAllDecals();
   ActivateOnlyCamera(m_carChooserCamera);
   // A parked car does not accelerate.
   SetWrecked(true);
@@ -241,6 +258,7 @@ void GameplayManager::EnterCustomizationBooth() {
     Transform* booth = TrackManager::instance->customizationBooth;
     ParkPlayerCar(booth->position(), booth->rotation());
   }
+  PoolAllDecals();
   ActivateOnlyCamera(m_customizationCamera);
   SetWrecked(true);
 }
@@ -257,6 +275,7 @@ void GameplayManager::TrackDriveMode() {
   if (GameObject* car = PlayerCar()) car->SetActive(true);
   InitializePlayerController();
   PlaceOnStartLane(PlayerStartTheta());
+  PoolAllDecals();
   ActivateOnlyCamera(m_carChooserCamera);
 }
 
@@ -284,6 +303,8 @@ Routine GameplayManager::RunStart() {
   // 6.
   SetTargetSpeed(PlayerMinSpeed());
   SetWrecked(false);
+  // 7. The track fills round the start (the spawner waits for the car to be placed below).
+  if (ObstacleSpawner::instance) ObstacleSpawner::instance->StartGameplaySpawnLoop(true);
   // 9.
   ActivateOnlyCamera(m_gameplayCamera);
   // 10. The AI holds the car on the middle lane during the countdown.
@@ -385,6 +406,7 @@ Routine GameplayManager::RunResume() {
   SetPlayerProtection(false);
   SetPlayerControllerEnabled(true);
   SetRunUIActive(true);
+  if (ObstacleSpawner::instance) ObstacleSpawner::instance->StartGameplaySpawnLoop(false);
   if (Sponsors::instance) Sponsors::instance->ResumeRun();
   SetState(GameState::Playing);
   Time::SetTimeScale(1.0f);
