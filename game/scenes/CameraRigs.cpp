@@ -70,7 +70,7 @@ CameraRigObjects CameraRigs::Build(Scene& scene, const GameTuning& tuning, const
   // The menu's overview: high above the stands, circling the oval.
   out.menu = scene.CreateGameObject("MenuCamera");
   out.menu->AddComponent<MenuOrbit>()->degreesPerSecond = tuning.menu.orbitDegreesPerSecond;
-  AddCamera(scene, out.menu, track, {0, tuning.menu.orbitHeight, -tuning.menu.orbitDistance}, {0, 0, -12}, 50.0f);
+  AddCamera(scene, out.menu, track, {0, tuning.menu.orbitHeight, -tuning.menu.orbitDistance}, {0, 0, -30}, 50.0f);
 
   // The booth: in front of the car, a little to its side.
   out.customization = scene.CreateGameObject("CustomizationCamera");

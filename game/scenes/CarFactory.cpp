@@ -145,7 +145,10 @@ Template BodyTemplate(const BodySpec& spec, Color paint) {
     Part(go, "Roof", parts->roof, nullptr, false);
     for (size_t i = 0; i < spec.extras.size(); ++i) {
       const BodySpec::Part& e = spec.extras[i];
-      Part(go, "Trim", parts->extras[i], e.paint ? nullptr : SceneArt::Lit("Trim", e.color), !e.paint);
+      std::shared_ptr<Material> look = e.paint  ? nullptr
+                                       : e.glow ? SceneArt::Glow("Lamp", e.color)
+                                                : SceneArt::Lit("Trim", e.color);
+      Part(go, e.glow ? "Lamp" : "Trim", parts->extras[i], std::move(look), !e.paint);
     }
 
     auto* body = go.AddComponent<CarBody>();

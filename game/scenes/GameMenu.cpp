@@ -105,6 +105,7 @@ void MenuController::Update() {
   const bool inMenu = GM::CurrentState == GM::GameState::MainMenu;
   if (mainMenu && mainMenu->activeSelf() != inMenu) mainMenu->SetActive(inMenu);
   if (wreckNotice && wreckNotice->activeSelf() != GM::isEnded()) wreckNotice->SetActive(GM::isEnded());
+  if (runUI && runUI->activeSelf() && !GM::isRunning()) runUI->SetActive(false);
 
   if (inMenu) {
     if (Input::GetKeyDown(Key::Enter)) Race();
@@ -252,6 +253,7 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
 
   controller->mainMenu = menu;
   controller->wreckNotice = notice;
+  controller->runUI = run;
   controller->cashLabel = cash;
   controller->raceButton = raceButton;
   out.controller = controller;

@@ -26,6 +26,8 @@ class MenuController : public Behaviour {
  public:
   GameObject* mainMenu = nullptr;
   GameObject* wreckNotice = nullptr;
+  // The run's overlay, put away outside runs (the game flow shows it at "Go!").
+  GameObject* runUI = nullptr;
   Text* cashLabel = nullptr;
   Button* raceButton = nullptr;
   // Ovalon, Dustara, Mirrex.

@@ -153,18 +153,20 @@ std::shared_ptr<Texture2D> Fence() {
 }
 
 std::shared_ptr<Texture2D> Crowd(Color seats) {
-  const int w = 256, h = 32;
+  // u along the row (a spectator every 3 texels), v up the row: a shirt, a head above it.
+  const int w = 256, h = 16;
   auto t = Make("Crowd", w, h, true);
   const Color shirts[] = {{0.85f, 0.15f, 0.12f, 1}, {0.95f, 0.85f, 0.2f, 1}, {0.2f, 0.35f, 0.8f, 1},
                           {0.95f, 0.95f, 0.95f, 1}, {0.15f, 0.6f, 0.3f, 1},  {0.9f, 0.5f, 0.15f, 1}};
+  const Color skin{0.86f, 0.68f, 0.52f, 1};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      Color c = Shade(seats, 0.8f + 0.1f * Hash(x, y, 61));
-      // A spectator every few texels, on most seats.
-      int sx = x / 3, sy = y / 4;
-      if (x % 3 != 2 && y % 4 != 0 && Hash(sx, sy, 62) < 0.8f) {
-        int k = static_cast<int>(Hash(sx, sy, 63) * 6) % 6;
-        c = y % 4 == 3 ? Color{0.85f, 0.7f, 0.55f, 1} : shirts[k];
+      Color c = Shade(seats, 0.55f + 0.1f * Hash(x, y, 61));
+      const int seat = x / 3;
+      const bool taken = Hash(seat, 0, 62) < 0.85f;
+      const int top = 11 + static_cast<int>(Hash(seat, 1, 64) * 3);  // some stand taller
+      if (taken && x % 3 != 2 && y >= 2 && y < top) {
+        c = y >= top - 3 ? skin : shirts[static_cast<int>(Hash(seat, 2, 63) * 6) % 6];
       }
       t->SetPixel(x, y, c);
     }

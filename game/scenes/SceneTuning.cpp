@@ -32,6 +32,7 @@ BodySpec::Part ReadPart(const AssetReader& r) {
   part.center = ReadVector3(r, "center");
   part.size = ReadVector3(r, "size");
   part.paint = r.Bool("paint", false);
+  part.glow = r.Bool("glow", false);
   if (!part.paint) part.color = r.Has("color") ? ReadColor(r, "color") : Color::white();
   return part;
 }

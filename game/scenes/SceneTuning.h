@@ -59,6 +59,7 @@ struct BodySpec {
   struct Part {
     Vector3 center, size;
     bool paint = false;
+    bool glow = false;  // a lamp: lit by itself
     Color color = Color::white();
   };
   std::string name;

@@ -138,8 +138,8 @@ Transform* BuildPitStalls(Scene& scene, const TrackTuning& t) {
   for (int i = 0; i < s.count; ++i) {
     float theta = s.centreAngle + (static_cast<float>(i) - (s.count - 1) / 2.0f) * step;
     GameObject* stall = scene.CreateGameObject("Stall " + std::to_string(i + 1), pits->transform());
-    // Nose towards the infield, ready to pull out into the pit lane.
-    stall->transform()->SetPositionAndRotation(ring.Point(theta), Quaternion::LookRotation(-ring.Outward(theta)));
+    // Nose towards the pit lane, ready to pull out.
+    stall->transform()->SetPositionAndRotation(ring.Point(theta), Quaternion::LookRotation(ring.Outward(theta)));
     GameObject* mark = scene.CreateGameObject("Marking", stall->transform());
     mark->AddComponent<MeshFilter>(markingMesh);
     mark->AddComponent<MeshRenderer>(material);
@@ -183,7 +183,8 @@ void BuildStand(Scene& scene, Transform* parent, const TrackTuning& t, OvalRing 
   for (int k = 0; k < rows; ++k) {
     OvalRing a = front.Grown(g.gap + k * g.rowDepth), b = a.Grown(g.rowDepth);
     seats.Append(MeshBuilder::BandArc(a, b, from, to, segments, (k + 1) * g.rowHeight, 0, 1, 20));
-    risers.Append(MeshBuilder::RingFace(a, segments, k * g.rowHeight, (k + 1) * g.rowHeight, true, from, to, 8));
+    // The spectators face the track from every row.
+    seats.Append(MeshBuilder::RingFace(a, segments, k * g.rowHeight, (k + 1) * g.rowHeight, true, from, to, 40));
   }
   OvalRing back = front.Grown(g.gap + rows * g.rowDepth);
   risers.Append(MeshBuilder::RingFace(back, segments, 0, rows * g.rowHeight + 2.5f, false, from, to, 8));

@@ -231,6 +231,7 @@ TEST_F(GameplaySceneTest, AWreckedCarSmokesAndBurnsThenTheMenuComesBack) {
   EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
   EXPECT_TRUE(Active("MainMenu"));
   EXPECT_FALSE(Active("WreckNotice"));
+  EXPECT_FALSE(Active("RunUI"));
   EXPECT_TRUE(Active("MenuCamera"));
   EXPECT_FALSE(GM::playerActive());
   EXPECT_EQ(GraphicsManager::instance->ActiveCount(GraphicsManager::Group::Fire), 0);
