@@ -49,6 +49,12 @@ class FramePool {
  public:
   static constexpr std::size_t kGranule = 64;
   static constexpr std::size_t kClasses = 48;  // frames up to 3 KiB are pooled
+  // Room on every free list for the frames a game keeps in flight, so that the first routines to finish
+  // do not grow the lists in the middle of a run.
+  static constexpr std::size_t kReservedFrames = 32;
+  FramePool() {
+    for (auto& list : m_free) list.reserve(kReservedFrames);
+  }
   ~FramePool() {
     for (std::size_t cls = 0; cls < kClasses; ++cls)
       for (void* p : m_free[cls]) {
@@ -97,6 +103,15 @@ struct Entry {
 };
 
 struct Scheduler {
+  // Room for the routines a game keeps in flight (Routines::Reserve makes more).
+  static constexpr size_t kReserved = 128;
+  Scheduler() {
+    freeSlots.reserve(kReserved);
+    frameWaits.reserve(kReserved);
+    fixedWaits.reserve(kReserved);
+    endWaits.reserve(kReserved);
+    scratch.reserve(kReserved);
+  }
   std::deque<RoutineSlot> slots;  // stable addresses: promises point at their slot
   std::vector<uint32_t> freeSlots;
   std::vector<Entry> frameWaits, fixedWaits, endWaits;
