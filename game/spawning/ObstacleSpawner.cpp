@@ -88,7 +88,11 @@ void ObstacleSpawner::Initialize() {
 
   // 1-2. The racers.
   m_racersParent = owner->CreateGameObject("Racers", transform())->transform();
-  for (int i = 0; i < racerCount; ++i) PoolRacer(BuildRacer(i));
+  // Everything is built first and only then put away: the physics world has then held every pooled object
+  // at once, so putting them all on the track later needs no memory it has not had before.
+  m_scratch.clear();
+  for (int i = 0; i < racerCount; ++i)
+    if (GameObject* racer = BuildRacer(i)) m_scratch.push_back(racer);
 
   // 3. The pickups, each pool under its own object.
   auto build = [&](const char* name, const Template& made, int count, PoolSet<GameObject*>& pool) {
@@ -97,7 +101,6 @@ void ObstacleSpawner::Initialize() {
     if (!made) return parent;
     for (int i = 0; i < count; ++i) {
       GameObject* object = Instantiate(made, parent);
-      object->SetActive(false);
       pool.insert(object);
     }
     return parent;
@@ -110,6 +113,10 @@ void ObstacleSpawner::Initialize() {
   m_cratesParent = build("Crates", CrateTemplate, CrateCount, pooledCrates);
   spawnedCrates.reserve(static_cast<size_t>(CrateCount));
   m_crateScratch.reserve(static_cast<size_t>(CrateCount));
+
+  for (GameObject* racer : m_scratch) PoolRacer(racer);
+  for (PoolSet<GameObject*>* pool : {&pooledPowerups, &pooledCoins, &pooledCrates})
+    for (GameObject* object : *pool) object->SetActive(false);
   m_scratch.reserve(static_cast<size_t>(std::max(boxes, COIN_COUNT)) + racers + kExtraRacers);
 }
 

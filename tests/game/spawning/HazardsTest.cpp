@@ -1,0 +1,166 @@
+// The road patches (oil and cracks) and the pit lane: the oil test's full-size window and reach, the pool of
+// fifty, one pit stop per two seconds, and the pit-lane triggers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "SpawnerScene.h"
+#include "game/spawning/PitPoints.h"
+#include "game/spawning/PitTrigger.h"
+
+namespace ovalon::test {
+namespace {
+
+using GM = GameplayManager;
+
+class HazardsTest : public SpawnerScene {
+ protected:
+  // The half-size of a patch from its mesh.
+  static float HalfSize(const DecalData& decal) {
+    float s = 0;
+    for (const Vector3& v : decal.mesh->vertices()) s = std::max(s, v.x);
+    return s;
+  }
+  // Moves the player's car, standing, to a point on the ground.
+  void MoveCarTo(Vector3 point) {
+    point.y = 0.0f;
+    auto* body = car->GetComponent<Rigidbody>();
+    car->transform()->SetPosition(point);
+    body->SetPosition(point);
+    body->SetVelocity(Vector3::zero());
+  }
+  // A trigger box on the ground.
+  template <class T>
+  T* Zone(const std::string& name, Vector3 at) {
+    GameObject* zone = Object(name);
+    zone->transform()->SetPosition(at);
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->SetSize({6, 2, 6});
+    box->SetTrigger(true);
+    return zone->AddComponent<T>();
+  }
+};
+
+TEST_F(HazardsTest, OilCountsOnlyWhileFullSizedAndWithinReachOfItsCentre) {
+  // The cars ask the patches.
+  EXPECT_EQ(CarPhysics::oilQuery, decals);
+  const Vector3 at{158, 0.3f, 12};
+  ASSERT_TRUE(decals->SpawnDecal(at, DecalTypes::Oil));
+  ASSERT_TRUE(decals->SpawnDecal(at + Vector3{20, 0, 0}, DecalTypes::Cracks));
+  const DecalData* oil = nullptr;
+  for (const DecalData& d : GroundDecals::UsedDecals)
+    if (d.decalType == DecalTypes::Oil) oil = &d;
+  ASSERT_NE(oil, nullptr);
+  const Vector3 centre = oil->transform->position();
+  EXPECT_NEAR(centre.y, 0.0f, 1e-4f);  // on the road under the point
+  EXPECT_EQ(oil->decalObject->name, "Oil");
+
+  struct Case {
+    int frames;  // since it was laid, 0.02 s each
+    bool full;
+    float halfSize;
+  };
+  const Case cases[] = {{5, false, 1.25f}, {15, true, 2.5f}, {135, true, 2.5f}, {145, false, 1.25f}};
+  int elapsed = 0;
+  for (const Case& c : cases) {
+    Frames(c.frames - elapsed);
+    elapsed = c.frames;
+    const DecalData* patch = nullptr;
+    for (const DecalData& d : GroundDecals::UsedDecals)
+      if (d.decalType == DecalTypes::Oil) patch = &d;
+    ASSERT_NE(patch, nullptr);
+    EXPECT_NEAR(HalfSize(*patch), c.halfSize, 0.01f) << c.frames;
+    EXPECT_EQ(decals->InOilSpill(centre), c.full) << c.frames;
+    EXPECT_EQ(decals->InOilSpill(centre + Vector3{1.4f, 0, 0}), c.full) << c.frames;
+    EXPECT_FALSE(decals->InOilSpill(centre + Vector3{1.5f, 0, 0})) << c.frames;
+    EXPECT_FALSE(decals->InOilSpill(centre + Vector3{0, 0, -1.5f})) << c.frames;
+  }
+  // Cracks never make a car slide.
+  EXPECT_FALSE(decals->InOilSpill(at + Vector3{20, -0.3f, 0}));
+  // Gone after three seconds.
+  Frames(150 - elapsed + 1);
+  EXPECT_TRUE(GroundDecals::UsedDecals.empty());
+  EXPECT_EQ(GroundDecals::UnusedDecals.size(), static_cast<size_t>(GroundDecals::DecalLimit));
+  EXPECT_FALSE(decals->InOilSpill(centre));
+}
+
+TEST_F(HazardsTest, FiftyPatchesAtMostAndNoneWithoutGround) {
+  for (int i = 0; i < GroundDecals::DecalLimit; ++i)
+    EXPECT_TRUE(decals->SpawnDecal(Vector3{static_cast<float>(i) * 3.0f - 75.0f, 0.5f, 110}, i % 2)) << i;
+  EXPECT_FALSE(decals->SpawnDecal(Vector3{0, 0.5f, 110}, DecalTypes::Oil));
+  EXPECT_EQ(GroundDecals::UsedDecals.size(), 50u);
+  decals->PoolAllDecals();
+  EXPECT_TRUE(GroundDecals::UsedDecals.empty());
+  for (const DecalData& d : GroundDecals::UnusedDecals) EXPECT_FALSE(d.decalObject->activeSelf());
+  // No road within 5 m below the point (raised by 1 m): nothing is laid.
+  EXPECT_FALSE(decals->SpawnDecal(Vector3{1000, 0, 0}, DecalTypes::Oil));
+  EXPECT_FALSE(decals->SpawnDecal(Vector3{0, 4.5f, 110}, DecalTypes::Oil));
+  EXPECT_TRUE(decals->SpawnDecal(Vector3{0, 3.5f, 110}, DecalTypes::Oil));
+}
+
+TEST_F(HazardsTest, OnePitStopEveryTwoSeconds) {
+  EventCounter events;
+  RunEvents::SetSink(&events);
+  GM::CurrentState = GM::GameState::Playing;
+  const Vector3 zoneAt{0, 1, 0};
+  auto* pits = Zone<PitPoints>("Pit stop", zoneAt);
+  const Vector3 road = car->transform()->position();
+  struct Visit {
+    double at;  // seconds after the first
+    int stops;  // counted after it
+  };
+  const Visit visits[] = {{0.0, 1}, {1.0, 1}, {1.9, 1}, {2.2, 2}};
+  double now = 0;
+  for (const Visit& v : visits) {
+    Seconds(v.at - now);
+    MoveCarTo(zoneAt);
+    Frames(2);
+    MoveCarTo(road);
+    Frames(2);
+    now = v.at + 0.08;
+    EXPECT_EQ(events.Count("pit_stop"), v.stops) << v.at;
+  }
+  EXPECT_FALSE(pits->canPit);
+  // Racers driving through score nothing.
+  RacerController* racer = spawner->SpawnRacerAtTheta(0.5f, 10.0f);
+  Seconds(2.1);
+  auto* body = racer->GetComponent<Rigidbody>();
+  racer->transform()->SetPosition(zoneAt);
+  body->SetPosition(zoneAt);
+  Frames(2);
+  EXPECT_EQ(events.Count("pit_stop"), 2);
+  EXPECT_TRUE(pits->canPit);
+}
+
+TEST_F(HazardsTest, PitLaneTriggersSendRacersIntoAndOutOfThePits) {
+  GM::CurrentState = GM::GameState::Playing;
+  const Vector3 entranceAt{0, 1, 40}, exitAt{0, 1, -40};
+  Zone<PitTrigger>("Pit entrance", entranceAt)->TriggerType = PitTriggerType::Entrance;
+  Zone<PitTrigger>("Pit exit", exitAt)->TriggerType = PitTriggerType::Exit;
+  RacerController* racer = spawner->SpawnRacerAtTheta(1.0f, 18.0f);
+  ASSERT_NE(racer, nullptr);
+  auto* body = racer->GetComponent<Rigidbody>();
+  auto teleport = [&](Vector3 at) {
+    racer->transform()->SetPosition(at);
+    body->SetPosition(at);
+    Frames(2);
+  };
+  ObstacleSpawner::noDespawning = true;  // the test moves it about the infield
+  teleport(entranceAt);
+  EXPECT_FLOAT_EQ(racer->XRadius, track->pitLaneXRadius);
+  EXPECT_FLOAT_EQ(racer->ZRadius, track->pitLaneZRadius);
+  // A pit-lane speed: the player's speed x [0.2, 0.6] plus a speed offset.
+  const float speed = racer->m_carPhysics->speed;
+  EXPECT_GE(speed, player->speed() * 0.2f + spawner->minSpeedVariance);
+  EXPECT_LE(speed, player->speed() * 0.6f + spawner->maxSpeedVariance);
+  // Out again onto the inner half of the track, once it counts as in the pits.
+  racer->SetTheta(1.0f, track->pitLaneXRadius, track->pitLaneZRadius, false);
+  ASSERT_TRUE(racer->inPits);
+  teleport(exitAt);
+  const float width = (racer->XRadius - track->minXRadius) / (track->maxXRadius - track->minXRadius);
+  EXPECT_GE(width, 0.0f);
+  EXPECT_LE(width, 0.5f);
+}
+
+}  // namespace
+}  // namespace ovalon::test
