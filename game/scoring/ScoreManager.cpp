@@ -17,6 +17,7 @@
 #include "game/presentation/SoundManager.h"
 #include "game/scoring/CounterText.h"
 #include "game/sim/RunEvents.h"
+#include "game/spawning/ObstacleSpawner.h"
 #include "game/sponsors/Sponsors.h"
 
 namespace ovalon {
@@ -306,6 +307,9 @@ void ScoreManager::FixedUpdate() {
   TrackManager* track = TrackManager::instance;
   if (!track) return;
   const float p = track->GetPlayerTheta();
+  if (ObstacleSpawner* spawner = ObstacleSpawner::instance)
+    for (const auto& entry : spawner->spawnedRacers)
+      if (entry.value) CheckOvertake(*entry.value, p);
   CheckLap(p);
 }
 

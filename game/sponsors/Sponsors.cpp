@@ -9,7 +9,6 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/customization/CarBody.h"
-#include "game/data/GameData.h"
 #include "game/data/NumberFormat.h"
 #include "game/data/Statistics.h"
 #include "game/scoring/CounterText.h"
@@ -17,19 +16,6 @@
 #include "game/sponsors/SponsorBonus.h"
 
 namespace ovalon {
-
-namespace {
-
-// The statistics added to on every physics step of a run, written through keys kept as strings so that a
-// step allocates nothing.
-const std::string kTimeRaced = Statistics::TimeRaced.key();
-const std::string kDistanceDriven = Statistics::DistanceDriven.key();
-const std::string kAirTime = Statistics::AirTime.key();
-const std::string kOilTime = Statistics::OilTime.key();
-
-void AddTo(const std::string& key, double amount) { GameData::SetDouble(key, GameData::GetDouble(key, 0.0) + amount); }
-
-}  // namespace
 
 // ---- Reading ----
 
@@ -189,11 +175,11 @@ void Sponsors::FixedUpdate() {
   const PlayerController* player = PlayerController::instance;
   const CarPhysics* car = player ? player->m_carPhysics : nullptr;
   if (car) {
-    if (car->oilAmount > 0) AddTo(kOilTime, step);
-    if (!car->isGrounded()) AddTo(kAirTime, step);
+    if (car->oilAmount > 0) Statistics::OilTime += step;
+    if (!car->isGrounded()) Statistics::AirTime += step;
   }
-  if (player && player->m_rigidbody) AddTo(kDistanceDriven, step * player->m_rigidbody->velocity().magnitude());
-  AddTo(kTimeRaced, step);
+  if (player && player->m_rigidbody) Statistics::DistanceDriven += step * player->m_rigidbody->velocity().magnitude();
+  Statistics::TimeRaced += step;
 }
 
 }  // namespace ovalon
