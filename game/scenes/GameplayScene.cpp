@@ -13,6 +13,8 @@
 #include "game/core/GameplayManager.h"
 #include "game/core/SingletonManager.h"
 #include "game/core/TrackManager.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/presentation/EffectTemplates.h"
 #include "game/presentation/GameClips.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/presentation/MenuSounds.h"
@@ -70,7 +72,16 @@ void Build(Scene& scene) {
 
   // The start-up component comes first, so it starts before every manager.
   scene.CreateGameObject("Managers")->AddComponent<SingletonManager>();
-  scene.CreateGameObject("Graphics")->AddComponent<GraphicsManager>();
+  auto* graphics = scene.CreateGameObject("Graphics")->AddComponent<GraphicsManager>();
+  // The dirt thrown up takes the colour of this track's dirt, a shade lighter so it shows against it.
+  graphics->dirtTemplate = [look = EffectTemplates::Dirt(), dust = track.dust](GameObject& go) {
+    look(go);
+    if (auto* ps = go.GetComponent<ParticleSystem>()) {
+      ps->startColor = dust.color;
+      ps->startSize = {dust.minSize, dust.maxSize};
+      ps->startLifetime = {dust.minLifetime, dust.maxLifetime};
+    }
+  };
   BuildSound(scene);
   auto* flow = scene.CreateGameObject("GameplayManager")->AddComponent<GameplayManager>();
   flow->LeftTurnStartTheta = track.leftTurnStartTheta;

@@ -109,6 +109,15 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   t.grandstand.arcStart = g.Float("arcStart");
   t.grandstand.arcEnd = g.Float("arcEnd");
   t.floodlights = r.Int("floodlights", 8);
+  AssetReader d = r.Object("dust");
+  t.dust.color = ReadColor(d, "color");
+  const nlohmann::json& size = d.Array("size");
+  const nlohmann::json& life = d.Array("lifetime");
+  if (size.size() != 2 || life.size() != 2) d.Fail("size", "size and lifetime must be [min, max]");
+  t.dust.minSize = Number(d, size[0], "size");
+  t.dust.maxSize = Number(d, size[1], "size");
+  t.dust.minLifetime = Number(d, life[0], "lifetime");
+  t.dust.maxLifetime = Number(d, life[1], "lifetime");
 
   AssetReader l = r.Object("light");
   t.lightDirection = ReadVector3(l, "direction");

@@ -39,6 +39,11 @@ struct TrackTuning {
     float rowDepth = 1.6f, rowHeight = 0.9f, gap = 6, arcStart = 0.5f, arcEnd = 2.6f;
   } grandstand;
   int floodlights = 8;
+  // The dirt the wheels throw up on the dirt surface.
+  struct Dust {
+    Color color = Color::white();
+    float minSize = 0.3f, maxSize = 0.8f, minLifetime = 0.7f, maxLifetime = 1.3f;
+  } dust;
   Vector3 lightDirection{0.3f, -1, 0.5f};
   Color lightColor = Color::white(), ambientColor{0.4f, 0.4f, 0.45f, 1};
   struct Colors {
