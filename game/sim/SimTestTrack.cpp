@@ -20,6 +20,7 @@
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
+#include "game/scoring/ScoreManager.h"
 
 namespace ovalon {
 
@@ -99,6 +100,7 @@ void Build(Scene& scene) {
   track->customizationBooth = booth->transform();
 
   scene.CreateGameObject("Graphics")->AddComponent<GraphicsManager>();
+  scene.CreateGameObject("Score")->AddComponent<ScoreManager>();
 
   GameObject* car = BuildCar(scene, "PlayerCar");
   car->AddComponent<RacerController>()->SetEnabled(false);

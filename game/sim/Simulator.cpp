@@ -1,5 +1,6 @@
 #include "game/sim/Simulator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "game/core/TrackManager.h"
 #include "game/data/GameData.h"
 #include "game/scenes/GameplayScene.h"
+#include "game/scoring/ScoreManager.h"
 #include "game/sim/Bot.h"
 #include "game/sim/SimTestTrack.h"
 
@@ -273,10 +275,11 @@ void Simulator::UpdateSummary() {
   s.seconds = Time::timeAsDouble();
   s.frames = m_frame;
   s.fixedSteps = Time::fixedStepCount();
-  // The score, laps and coins of the run come from the score manager once the game has one.
-  s.score = 0;
-  s.laps = 0;
-  s.coins = 0;
+  // The run's score, completed laps and coins, from the score manager (0 in a scene without one).
+  const ScoreManager* score = ScoreManager::instance;
+  s.score = score ? score->ScoreInt() : 0;
+  s.laps = score ? std::max(0, score->lap - 1) : 0;
+  s.coins = score ? score->coins : 0;
   s.cash = GameData::GetCash();
   s.wreck = m_runLive ? std::string() : m_watcher->lastWreck;
   s.events = m_watcher->log.lineCount();

@@ -38,9 +38,9 @@ struct SimSummary {
   double seconds = 0;           // game time simulated
   int frames = 0;
   int64_t fixedSteps = 0;
-  int score = 0;
-  int laps = 0;
-  int coins = 0;
+  int score = 0;                // the run's score, rounded
+  int laps = 0;                 // laps completed
+  int coins = 0;                // coins collected (cash)
   int cash = 0;
   std::string wreck;            // the last run's wreck cause; empty: it was still going
   int runs = 0;                 // runs started

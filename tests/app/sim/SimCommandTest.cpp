@@ -145,6 +145,25 @@ TEST_F(SimCommand, TheIdleBotWrecksAndTheSummaryDescribesIt) {
   EXPECT_LE(lastT, seconds + 1e-6);
 }
 
+TEST_F(SimCommand, TheSummaryCountsTheLapsTheLogReports) {
+  Result r = Run("--quiet --scene SimTestTrack --bot lane:0.5 --seconds 120 --events " + File("laps.jsonl"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  nlohmann::json s = Summary(r);
+  int lastLap = 1;
+  int bonusPoints = 0;
+  for (const nlohmann::json& e : Events(Read(File("laps.jsonl")))) {
+    if (e["type"] == "lap") {
+      EXPECT_GE(int(e["lap"]), lastLap) << e;
+      lastLap = e["lap"];
+    }
+    if (e["type"] == "bonus") bonusPoints += int(e["points"]);
+  }
+  EXPECT_GE(int(s["laps"]), 2) << r.out;  // the lane bot keeps lapping
+  EXPECT_EQ(int(s["laps"]), lastLap - 1);  // laps completed: the lap under way is not counted
+  EXPECT_GT(int(s["score"]), bonusPoints);  // the bonuses and the points that tick up with time
+  EXPECT_TRUE(s["wreck"].is_null());
+}
+
 TEST_F(SimCommand, SameSeedBotAndDurationGiveTheSameLogBytes) {
   struct Case {
     const char* args;
