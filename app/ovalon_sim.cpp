@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
   app.add_option("--seconds", options.seconds, "Game time to simulate at most, in seconds (default 300)")
       ->check(CLI::Range(0.0, 1.0e7));
   app.add_option("--bot", options.bot, std::string("Who drives: ") + ovalon::Bot::Help() + " (default idle)")
-      ->check([](const std::string& spec) {
+      ->check([](const std::string& choice) {
         std::string error;
-        return ovalon::Bot::Create(spec, 1, &error) ? std::string() : error;
+        return ovalon::Bot::Create(choice, 1, &error) ? std::string() : error;
       });
   app.add_option("--dt", options.dt, "Fixed frame time step, in seconds (default 1/60)")
       ->check(CLI::Range(1e-4, 0.3333));
