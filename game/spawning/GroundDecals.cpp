@@ -71,15 +71,22 @@ void GroundDecals::Initialize() {
   }
 }
 
+bool GroundDecals::FindGround(Vector3 position, RaycastHit& hit) const {
+  const Ray down(position + Vector3::up(), Vector3::down());
+  if (GroundCollider && GroundCollider->Raycast(down, hit, groundProbeLength)) return true;
+  for (const Collider* road : OtherGroundColliders)
+    if (road && road->Raycast(down, hit, groundProbeLength)) return true;
+  return false;
+}
+
 bool GroundDecals::SpawnDecal(Vector3 position, int type) { return SpawnDecal(position, static_cast<DecalTypes>(type)); }
 
 bool GroundDecals::SpawnDecal(Vector3 position, DecalTypes type) {
   // 1.
   if (UnusedDecals.empty()) return false;
   // 2. Ground within reach under the point, on the track only.
-  if (!GroundCollider) return false;
   RaycastHit hit;
-  if (!GroundCollider->Raycast(Ray(position + Vector3::up(), Vector3::down()), hit, groundProbeLength)) return false;
+  if (!FindGround(position, hit)) return false;
   // 3.
   const int index = Random::Range(0, static_cast<int>(UnusedDecals.size()));
   DecalData decal = std::move(UnusedDecals[static_cast<size_t>(index)]);

@@ -20,6 +20,7 @@ class Material;
 class Mesh;
 class MeshRenderer;
 class Transform;
+struct RaycastHit;
 
 enum class DecalTypes : int32_t { Cracks = 0, Oil = 1 };
 
@@ -46,6 +47,9 @@ class GroundDecals : public Singleton<GroundDecals>, public OilQuery {
 
   // The track's ground (scene data): patches are laid on it only.
   Collider* GroundCollider = nullptr;
+  // The road of the other track surface, when the scene has two (paved and dirt) and shows one at a time:
+  // a patch goes on whichever active road lies under the point.
+  std::vector<Collider*> OtherGroundColliders;
   // The look of each patch type, by type (scene data); entry 0 is also the initial material.
   std::vector<std::shared_ptr<Material>> DecalMaterials;
 
@@ -78,6 +82,7 @@ class GroundDecals : public Singleton<GroundDecals>, public OilQuery {
 
  private:
   static void WriteVertices(Mesh& mesh, float halfSize);
+  bool FindGround(Vector3 position, RaycastHit& hit) const;
   bool m_initialized = false;
 };
 

@@ -96,6 +96,15 @@ TEST_F(HazardsTest, FiftyPatchesAtMostAndNoneWithoutGround) {
   EXPECT_FALSE(decals->SpawnDecal(Vector3{1000, 0, 0}, DecalTypes::Oil));
   EXPECT_FALSE(decals->SpawnDecal(Vector3{0, 4.5f, 110}, DecalTypes::Oil));
   EXPECT_TRUE(decals->SpawnDecal(Vector3{0, 3.5f, 110}, DecalTypes::Oil));
+  // A second road (the other track surface) takes patches while it is the one shown.
+  GameObject* dirt = Object("dirt road");
+  dirt->transform()->SetPosition({1000, -0.5f, 0});
+  auto* road = dirt->AddComponent<BoxCollider>();
+  road->SetSize({20, 1, 20});
+  decals->OtherGroundColliders.push_back(road);
+  EXPECT_TRUE(decals->SpawnDecal(Vector3{1000, 0, 0}, DecalTypes::Oil));
+  dirt->SetActive(false);
+  EXPECT_FALSE(decals->SpawnDecal(Vector3{1000, 0, 0}, DecalTypes::Oil));
 }
 
 TEST_F(HazardsTest, OnePitStopEveryTwoSeconds) {
