@@ -94,7 +94,8 @@ bool GroundDecals::SpawnDecal(Vector3 position, DecalTypes type) {
   // 4. Flat on the ground, turned at random about its own up axis.
   const Quaternion onGround = Quaternion::FromToRotation(Vector3::up(), hit.normal);
   decal.transform->SetPositionAndRotation(
-      hit.point, onGround * Quaternion::AngleAxis(Random::Range(0.0f, 360.0f), Vector3::up()));
+      hit.point + hit.normal * liftAboveGround,
+      onGround * Quaternion::AngleAxis(Random::Range(0.0f, 360.0f), Vector3::up()));
   // 5. It grows from nothing.
   WriteVertices(*decal.mesh, 0.0f);
   const auto t = static_cast<size_t>(type);

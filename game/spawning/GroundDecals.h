@@ -44,6 +44,8 @@ class GroundDecals : public Singleton<GroundDecals>, public OilQuery {
   static constexpr float groundProbeLength = 5.0f;
   // A point is in oil when its squared distance to a full-sized oil patch's centre is below this.
   static constexpr float oilSqrRadius = 2.0f;
+  // Patches lie this far above the road along its normal, so that the road never shows through them.
+  static constexpr float liftAboveGround = 0.02f;
 
   // The track's ground (scene data): patches are laid on it only.
   Collider* GroundCollider = nullptr;

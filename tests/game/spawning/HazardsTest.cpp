@@ -52,7 +52,7 @@ TEST_F(HazardsTest, OilCountsOnlyWhileFullSizedAndWithinReachOfItsCentre) {
     if (d.decalType == DecalTypes::Oil) oil = &d;
   ASSERT_NE(oil, nullptr);
   const Vector3 centre = oil->transform->position();
-  EXPECT_NEAR(centre.y, 0.0f, 1e-4f);  // on the road under the point
+  EXPECT_NEAR(centre.y, GroundDecals::liftAboveGround, 1e-4f);  // on the road under the point
   EXPECT_EQ(oil->decalObject->name, "Oil");
 
   struct Case {
