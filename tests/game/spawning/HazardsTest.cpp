@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "SpawnerScene.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/spawning/PitBoxDespawn.h"
 #include "game/spawning/PitPoints.h"
 #include "game/spawning/PitTrigger.h"
+#include "game/spawning/WhooshEffect.h"
 
 namespace ovalon::test {
 namespace {
@@ -30,6 +33,20 @@ class HazardsTest : public SpawnerScene {
     body->SetVelocity(Vector3::zero());
   }
   // A trigger box on the ground.
+  // Built inactive and switched on once `setUp` has run on the component, as a scene builds it.
+  template <class T, class F>
+  T* Zone(const std::string& name, Vector3 at, F setUp) {
+    GameObject* zone = Object(name);
+    zone->SetActive(false);
+    zone->transform()->SetPosition(at);
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->SetSize({6, 2, 6});
+    box->SetTrigger(true);
+    T* component = zone->AddComponent<T>();
+    setUp(*component);
+    zone->SetActive(true);
+    return component;
+  }
   template <class T>
   T* Zone(const std::string& name, Vector3 at) {
     GameObject* zone = Object(name);
@@ -169,6 +186,66 @@ TEST_F(HazardsTest, PitLaneTriggersSendRacersIntoAndOutOfThePits) {
   const float width = (racer->XRadius - track->minXRadius) / (track->maxXRadius - track->minXRadius);
   EXPECT_GE(width, 0.0f);
   EXPECT_LE(width, 0.5f);
+}
+
+TEST_F(HazardsTest, PitBoxesOnlyCastShadowsWhileTheCarTurnsItsSideToThem) {
+  GameObject* boxes = Object("Pit boxes");
+  auto* shown = Object("box", boxes->transform())->AddComponent<MeshRenderer>();
+  GameObject* spare = Object("spare", boxes->transform());
+  auto* hidden = spare->AddComponent<MeshRenderer>();
+  spare->SetActive(false);  // collected all the same
+  GameObject* holder = Object("Pit box view");
+  holder->SetActive(false);
+  auto* despawn = holder->AddComponent<PitBoxDespawn>();
+  despawn->pitBoxes = boxes;
+  holder->SetActive(true);
+  ASSERT_EQ(despawn->meshRenderers.size(), 2u);
+  struct Case {
+    float carYaw;  // degrees; the component looks along +z
+    ShadowCastingMode mode;
+  };
+  // The car's right points along +z at -90 degrees (dot 1), along +x at 0 (dot 0).
+  for (const Case& c : {Case{-90, ShadowCastingMode::ShadowsOnly}, Case{0, ShadowCastingMode::On},
+                        Case{-60, ShadowCastingMode::ShadowsOnly}, Case{-45, ShadowCastingMode::On}}) {
+    car->transform()->SetRotation(Quaternion::Euler(0, c.carYaw, 0));
+    Frames(1);
+    EXPECT_EQ(shown->shadowCastingMode, c.mode) << c.carYaw;
+    EXPECT_EQ(hidden->shadowCastingMode, c.mode) << c.carYaw;
+  }
+  car->transform()->SetRotation(Quaternion::Euler(0, -90, 0));
+  Frames(1);
+  despawn->SetEnabled(false);
+  EXPECT_EQ(shown->shadowCastingMode, ShadowCastingMode::On);
+  EXPECT_EQ(hidden->shadowCastingMode, ShadowCastingMode::On);
+}
+
+TEST_F(HazardsTest, ARacerRushingPastShakesTheTargetThatSettlesBack) {
+  GM::CurrentState = GM::GameState::Playing;
+  GameObject* sign = Object("Sign");
+  sign->transform()->SetPosition({0, 2, 0});
+  auto* whoosh = Zone<WhooshEffect>("Whoosh", {0, 1, 60}, [&](WhooshEffect& w) { w.shakeTarget = sign->transform(); });
+  Frames(1);
+  // The player's car is no racer.
+  MoveCarTo({0, 0, 60});
+  Frames(2);
+  EXPECT_FLOAT_EQ(whoosh->shakeAmount, 0.0f);
+  MoveCarTo(TrackManager::Evaluate(1.0f, track->avgXRadius, track->avgZRadius));
+  RacerController* racer = spawner->SpawnRacerAtTheta(0.2f, 10.0f);
+  ObstacleSpawner::noDespawning = true;
+  auto* body = racer->GetComponent<Rigidbody>();
+  racer->transform()->SetPosition({0, 0, 60});
+  body->SetPosition({0, 0, 60});
+  Frames(2);
+  EXPECT_GT(whoosh->shakeAmount, 0.9f);
+  Seconds(0.3);
+  EXPECT_GT((sign->transform()->localPosition() - Vector3{0, 2, 0}).magnitude(), 0.01f);
+  Seconds(2.0);
+  EXPECT_FLOAT_EQ(whoosh->shakeAmount, 0.0f);
+  EXPECT_NEAR(sign->transform()->localPosition().y, 2.0f, 1e-3f);
+  // Without a target it switches itself off.
+  auto* idle = Zone<WhooshEffect>("Idle whoosh", {0, 1, -60});
+  Frames(1);
+  EXPECT_FALSE(idle->enabled());
 }
 
 }  // namespace
