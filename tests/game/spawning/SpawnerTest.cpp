@@ -300,5 +300,41 @@ TEST_F(SpawnerTest, RacerBodiesGoRoundPooledRacersFirst) {
   }
 }
 
+TEST_F(SpawnerTest, SetPiecesFillTheOvalAndKeepEveryRacer) {
+  Play(GM::GameMode::Ovalon, 0.0f);
+  spawner->formationCount = 10;
+  spawner->StartGameplaySpawnLoop(true);
+  spawner->SpawnFormation();
+  EXPECT_EQ(Routines::activeCount(), 0);  // the spawner's loops are stopped
+  ASSERT_EQ(spawner->spawnedRacers.size(), 10u);  // built up to the formation's count
+  EXPECT_TRUE(ObstacleSpawner::noDespawning);
+  const Ellipse inner = track->GetEllipse(0.4f), outer = track->GetEllipse(0.6f);
+  for (size_t i = 0; i < 10; i += 2) {
+    const RacerController& first = *spawner->spawnedRacers[i].value;
+    const RacerController& second = *spawner->spawnedRacers[i + 1].value;
+    const float theta = 0.10471976f * static_cast<float>(i / 2 + 1);
+    EXPECT_NEAR(ThetaOf(first), theta, 1e-4f);
+    EXPECT_NEAR(ThetaOf(second), theta, 1e-4f);
+    EXPECT_FLOAT_EQ(first.XRadius, inner.xRadius);
+    EXPECT_FLOAT_EQ(second.XRadius, outer.xRadius);
+    EXPECT_FLOAT_EQ(first.m_carPhysics->speed, 50.0f * 0.9705f);
+    EXPECT_FLOAT_EQ(second.m_carPhysics->speed, 50.0f);
+  }
+  spawner->SpawnRace();
+  ASSERT_EQ(spawner->spawnedRacers.size(), 10u);
+  float last = 0.0f;
+  for (const auto& entry : spawner->spawnedRacers) {
+    const float theta = ThetaOf(*entry.value);
+    EXPECT_GE(theta - last, 0.033333335f * Mathf::PI - 1e-4f);
+    EXPECT_LE(theta - last, 0.05f * Mathf::PI + 1e-4f);
+    last = theta;
+    EXPECT_GE(entry.value->m_carPhysics->speed, 50.0f * 0.9f);
+    EXPECT_LE(entry.value->m_carPhysics->speed, 50.0f * 1.06f * 1.1f);
+  }
+  EXPECT_FALSE(spawner->isOutOfRange(Mathf::PI));
+  spawner->EnableDespawning();
+  EXPECT_TRUE(spawner->isOutOfRange(Mathf::PI));
+}
+
 }  // namespace
 }  // namespace ovalon::test
