@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) return RunHeadlessScreenshot(options, game, seed);
 
   ovalon::DemoSummary s = ovalon::RunDemo(seconds, dt, seed, game.mode);
-  std::printf("ovalon headless: frames %d, fixed steps %" PRId64 ", game time %.3f s, laps %d, seed %d, checksum %016" PRIx64 "\n",
+  std::printf("ovalon headless: frames %d, fixed steps %" PRId64
+              ", game time %.3f s, laps %d, seed %d, checksum %016" PRIx64 "\n",
               s.frames, s.fixedSteps, s.gameTime, s.laps, seed, s.checksum);
   ovalon::Engine::Reset();
   return 0;

@@ -113,12 +113,14 @@ void MenuController::Update() {
     if (Input::GetKeyDown(Key::Alpha2)) SelectMode(1);
     if (Input::GetKeyDown(Key::Alpha3)) SelectMode(2);
     if (Input::GetKeyDown(Key::Escape)) Platform::RequestQuit();
+    const size_t mode = static_cast<size_t>(GM::CurrentMode);
     for (size_t i = 0; i < modeFaces.size(); ++i)
-      if (modeFaces[i]) modeFaces[i]->color = static_cast<int>(GM::CurrentMode) == static_cast<int>(i) ? selectedMode : otherMode;
+      if (modeFaces[i]) modeFaces[i]->color = i == mode ? selectedMode : otherMode;
     const int cash = GameData::GetCash();
     if (cashLabel && cash != m_shownCash) {
       m_shownCash = cash;
-      cashLabel->text = "$" + NumberFormat::N(static_cast<int64_t>(cash));
+      cashLabel->text.assign(1, '$');
+      cashLabel->text.append(NumberFormat::N(static_cast<int64_t>(cash)));
     }
   } else if (Input::GetKeyDown(Key::Escape) && GM::instance) {
     GM::instance->StartMenuAnimations();

@@ -1,5 +1,6 @@
 #include "game/scenes/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -109,6 +110,18 @@ MeshData BandArc(OvalRing inner, OvalRing outer, float fromTheta, float toTheta,
 
 MeshData Band(OvalRing inner, OvalRing outer, int segments, float y, float uInner, float uOuter, float vMetres) {
   return BandArc(inner, outer, 0, kTwoPi, segments, y, uInner, uOuter, vMetres);
+}
+
+MeshData FineBand(OvalRing inner, OvalRing outer, int segments, int rings, float y) {
+  MeshData m;
+  rings = std::max(1, rings);
+  for (int k = 0; k < rings; ++k) {
+    const float a = static_cast<float>(k) / rings, b = static_cast<float>(k + 1) / rings;
+    OvalRing from{Mathf::LerpUnclamped(inner.xRadius, outer.xRadius, a), Mathf::LerpUnclamped(inner.zRadius, outer.zRadius, a)};
+    OvalRing to{Mathf::LerpUnclamped(inner.xRadius, outer.xRadius, b), Mathf::LerpUnclamped(inner.zRadius, outer.zRadius, b)};
+    m.Append(Band(from, to, segments, y, 0, 1, 10));
+  }
+  return m;
 }
 
 MeshData RingFace(OvalRing ring, int segments, float y0, float y1, bool inward, float fromTheta, float toTheta,

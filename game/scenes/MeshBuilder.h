@@ -50,6 +50,9 @@ MeshData Band(OvalRing inner, OvalRing outer, int segments, float y, float uInne
 // The part of such a band between two angles (fromTheta < toTheta), for a run of seats or markings.
 MeshData BandArc(OvalRing inner, OvalRing outer, float fromTheta, float toTheta, int segments, float y,
                  float uInner, float uOuter, float vMetres);
+// The same band cut into `rings` strips across (small triangles: a collider finds the few under a car
+// quickly), with u running 0..1 across every strip.
+MeshData FineBand(OvalRing inner, OvalRing outer, int segments, int rings, float y);
 // A vertical face along a ring from height y0 to y1, facing the centre (inward) or away from it.
 MeshData RingFace(OvalRing ring, int segments, float y0, float y1, bool inward, float fromTheta = 0,
                   float toTheta = 6.2831853f, float vMetres = 10.0f);

@@ -1,5 +1,6 @@
 #include "game/scenes/TrackBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -67,7 +68,12 @@ Rings RingsOf(const TrackTuning& t) {
 
 GameObject* RoadCollision(Scene& scene, Transform* parent, const Rings& r, int segments) {
   GameObject* road = scene.CreateGameObject("RoadCollision", parent);
-  AddCollider(road, MeshBuilder::Band(r.roadFrom, r.roadTo, segments, 0, 0, 1, 10), SceneLayers::Ground);
+  // The road is flat: cells of about a car's length each way keep the triangles under a car few.
+  const float cell = 10.0f;
+  const int rings = std::max(1, static_cast<int>(std::ceil((r.roadTo.xRadius - r.roadFrom.xRadius) / cell)));
+  const float perimeter = 2 * Mathf::PI * std::sqrt((r.roadTo.xRadius * r.roadTo.xRadius + r.roadTo.zRadius * r.roadTo.zRadius) / 2);
+  const int around = std::max(segments / 4, static_cast<int>(std::ceil(perimeter / cell)));
+  AddCollider(road, MeshBuilder::FineBand(r.roadFrom, r.roadTo, around, rings, 0), SceneLayers::Ground);
   return road;
 }
 
@@ -187,8 +193,9 @@ void BuildStand(Scene& scene, Transform* parent, const TrackTuning& t, OvalRing 
     seats.Append(MeshBuilder::RingFace(a, segments, k * g.rowHeight, (k + 1) * g.rowHeight, true, from, to, 40));
   }
   OvalRing back = front.Grown(g.gap + rows * g.rowDepth);
-  risers.Append(MeshBuilder::RingFace(back, segments, 0, rows * g.rowHeight + 2.5f, false, from, to, 8));
-  risers.Append(MeshBuilder::RingFace(back, segments, rows * g.rowHeight, rows * g.rowHeight + 2.5f, true, from, to, 8));
+  const float top = rows * g.rowHeight;
+  risers.Append(MeshBuilder::RingFace(back, segments, 0, top + 2.5f, false, from, to, 8));
+  risers.Append(MeshBuilder::RingFace(back, segments, top, top + 2.5f, true, from, to, 8));
   Visual(scene, "Seats", parent, seats, crowd);
   Visual(scene, "Terraces", parent, risers, concrete);
 }
@@ -249,9 +256,9 @@ TrackObjects TrackBuilder::Build(Scene& scene, const TrackTuning& t) {
   out.wall = BuildWall(scene, "WallCollision", r.outerWall, false, t);
   out.infieldWall = BuildWall(scene, "InfieldWall", r.infieldBack, true, t);
 
-  GameObject* infield = Visual(scene, "Infield", nullptr, MeshBuilder::Disc(r.infieldBack, t.segments, 0, 8),
-                               SceneArt::Lit("Infield", Color::white(), SceneArt::Grass(t.colors.grass)));
-  AddCollider(infield, MeshBuilder::Disc(r.infieldBack, t.segments, 0, 8), SceneLayers::Infield);
+  // Grass only: no car gets past the infield wall, and the booth has a floor of its own.
+  Visual(scene, "Infield", nullptr, MeshBuilder::Disc(r.infieldBack, t.segments, 0, 8),
+         SceneArt::Lit("Infield", Color::white(), SceneArt::Grass(t.colors.grass)));
 
   out.pitLaneParent = BuildPitStalls(scene, t);
   out.boothObject = BuildBooth(scene, t, out.booth);

@@ -70,7 +70,8 @@ TEST_F(GameplaySceneTest, StartsInTheMenuWithEveryManagerTunedFromTheAssets) {
   EXPECT_FALSE(GM::playerActive()) << "the player's car is hidden in the menu";
   // One rig, the menu's overview, is on; its camera is the one every rule asks for.
   EXPECT_TRUE(Active("MenuCamera"));
-  for (const char* rig : {"GameplayCamera", "CarChooserCamera", "CustomizationCamera"}) EXPECT_FALSE(Active(rig)) << rig;
+  for (const char* rig : {"GameplayCamera", "CarChooserCamera", "CustomizationCamera"})
+    EXPECT_FALSE(Active(rig)) << rig;
   ASSERT_TRUE(Camera::main());
   EXPECT_EQ(Camera::main()->transform()->parent()->gameObject()->name, "MenuCamera");
   EXPECT_EQ(CameraManager::CurrentCamera(), Camera::main());
@@ -306,12 +307,20 @@ TEST_F(GameplaySceneTest, SteadyFramesOfTheMenuAndOfARunAllocateNothing) {
     Frames(1);
     EXPECT_EQ(scope.count(), 0) << "menu";
   }
+  // A run with the road to itself (a first crash grows the physics' contact lists once), driven clear of the
+  // walls through the engine's input.
+  GameObject::Find("Traffic")->SetActive(false);
   StartRunAndCountDown();
-  Touch(true);
-  Frames(1);
+  auto drive = [this](double seconds) {
+    for (int i = 0; i < seconds / kDt; ++i) {
+      Touch(WidthAhead(0.75f) > 0.5f);
+      Engine::Frame(kDt);
+    }
+  };
+  drive(10);  // every digit has been on the clock once (the font caches its glyphs)
   {
     AllocationCounter::Scope scope;
-    Frames(0.5);
+    drive(1);
     EXPECT_EQ(scope.count(), 0) << "run";
   }
 }

@@ -119,7 +119,8 @@ void ExpectFacesFaceTheirNormals(const MeshData& m) {
   ASSERT_FALSE(m.triangles.empty());
   int wrong = 0;
   for (size_t i = 0; i < m.triangles.size(); i += 3) {
-    const Vector3 a = m.vertices[m.triangles[i]], b = m.vertices[m.triangles[i + 1]], c = m.vertices[m.triangles[i + 2]];
+    const Vector3 a = m.vertices[m.triangles[i]], b = m.vertices[m.triangles[i + 1]],
+                  c = m.vertices[m.triangles[i + 2]];
     const Vector3 n = m.normals[m.triangles[i]] + m.normals[m.triangles[i + 1]] + m.normals[m.triangles[i + 2]];
     if (Vector3::Dot(Vector3::Cross(b - a, c - a), n) <= 0) ++wrong;
   }
@@ -141,7 +142,8 @@ TEST(OvalMeshes, EveryFaceFacesItsSideAndTheRingsSitOnTheirEllipses) {
                {"start strip", MeshBuilder::CrossStrip(inner, outer, 1.2f, 2, 0.03f)},
                {"box", MeshBuilder::Box({1, 2, 3}, {2, 1, 4})},
                {"wheel", MeshBuilder::Wheel(16)},
-               {"profile", MeshBuilder::Extrude({{-2, 0.2f, 0.9f}, {-2, 0.8f, 0.9f}, {1, 0.9f, 0.8f}, {2, 0.3f, 0.8f}})}};
+               {"profile",
+                MeshBuilder::Extrude({{-2, 0.2f, 0.9f}, {-2, 0.8f, 0.9f}, {1, 0.9f, 0.8f}, {2, 0.3f, 0.8f}})}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectFacesFaceTheirNormals(c.mesh);
