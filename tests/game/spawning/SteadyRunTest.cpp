@@ -15,10 +15,7 @@ using GM = GameplayManager;
 
 class SteadyRunTest : public SpawnerScene {
  protected:
-  SteadyRunTest() {
-    racers = 20;
-    mysteryKinds = 0;  // a mystery box counts a statistic in the save store, which is not the frame's work
-  }
+  SteadyRunTest() { racers = 20; }
 };
 
 TEST_F(SteadyRunTest, SpawningAndPoolingRecycleEverythingWithoutAllocating) {
