@@ -87,15 +87,15 @@ std::shared_ptr<AudioClip> EngineClip(float baseHz) {
   return clip;
 }
 
-std::shared_ptr<const BodyParts> PartsOf(const BodySpec& spec) {
+std::shared_ptr<const BodyParts> PartsOf(const BodyStyle& style) {
   auto parts = std::make_shared<BodyParts>();
-  MeshData hull = MeshBuilder::Extrude(spec.hull);
-  MeshData cabin = MeshBuilder::Extrude(spec.cabin);
-  parts->hull = hull.ToMesh(spec.name + " hull");
-  parts->cabin = cabin.ToMesh(spec.name + " cabin");
-  parts->roof = MeshBuilder::Box(spec.roof.center, spec.roof.size).ToMesh(spec.name + " roof");
-  for (const BodySpec::Part& e : spec.extras)
-    parts->extras.push_back(MeshBuilder::Box(e.center, e.size).ToMesh(spec.name + " trim"));
+  MeshData hull = MeshBuilder::Extrude(style.hull);
+  MeshData cabin = MeshBuilder::Extrude(style.cabin);
+  parts->hull = hull.ToMesh(style.name + " hull");
+  parts->cabin = cabin.ToMesh(style.name + " cabin");
+  parts->roof = MeshBuilder::Box(style.roof.center, style.roof.size).ToMesh(style.name + " roof");
+  for (const BodyStyle::Part& e : style.extras)
+    parts->extras.push_back(MeshBuilder::Box(e.center, e.size).ToMesh(style.name + " trim"));
   MeshData wheel = MeshBuilder::Wheel(20);
   // The tread takes the rubber at the texture's corner; the sides show the rim.
   for (size_t i = 0; i < wheel.uv.size(); ++i)
@@ -105,7 +105,7 @@ std::shared_ptr<const BodyParts> PartsOf(const BodySpec& spec) {
   collision.Append(cabin);
   parts->collisionVertices = collision.vertices;
   parts->collisionTriangles = collision.triangles;
-  parts->engine = EngineClip(spec.engineHz);
+  parts->engine = EngineClip(style.engineHz);
   return parts;
 }
 
@@ -124,16 +124,16 @@ GameObject* Part(GameObject& parent, const char* name, std::shared_ptr<Mesh> mes
 
 namespace CarFactory {
 
-Template BodyTemplate(const BodySpec& spec, Color paint) {
-  std::shared_ptr<const BodyParts> parts = PartsOf(spec);
-  return [spec, paint, parts](GameObject& go) {
-    go.name = "Body " + spec.name;
+Template BodyTemplate(const BodyStyle& style, Color paint) {
+  std::shared_ptr<const BodyParts> parts = PartsOf(style);
+  return [style, paint, parts](GameObject& go) {
+    go.name = "Body " + style.name;
     Transform* parent = go.transform()->parent();
     if (parent) go.layer = parent->gameObject()->layer;
 
     auto* box = go.AddComponent<BoxCollider>();
-    box->SetCenter(spec.boxCenter());
-    box->SetSize(spec.boxSize());
+    box->SetCenter(style.boxCenter());
+    box->SetSize(style.boxSize());
     box->SetFriction(0);  // the grip is the car physics' own
 
     GameObject* hull = Part(go, "Hull", parts->hull, nullptr, false);
@@ -143,8 +143,8 @@ Template BodyTemplate(const BodySpec& spec, Color paint) {
     collision->SetEnabled(false);  // measured for the centre of mass and the decals; the box collides
     Part(go, "Cabin", parts->cabin, GlassMaterial(), true);
     Part(go, "Roof", parts->roof, nullptr, false);
-    for (size_t i = 0; i < spec.extras.size(); ++i) {
-      const BodySpec::Part& e = spec.extras[i];
+    for (size_t i = 0; i < style.extras.size(); ++i) {
+      const BodyStyle::Part& e = style.extras[i];
       std::shared_ptr<Material> look = e.paint  ? nullptr
                                        : e.glow ? SceneArt::Glow("Lamp", e.color)
                                                 : SceneArt::Lit("Trim", e.color);
@@ -153,20 +153,20 @@ Template BodyTemplate(const BodySpec& spec, Color paint) {
 
     auto* body = go.AddComponent<CarBody>();
     const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
-    const float z[] = {spec.frontAxle, spec.frontAxle, spec.rearAxle, spec.rearAxle};
-    const float x[] = {-spec.halfTrack, spec.halfTrack, -spec.halfTrack, spec.halfTrack};
+    const float z[] = {style.frontAxle, style.frontAxle, style.rearAxle, style.rearAxle};
+    const float x[] = {-style.halfTrack, style.halfTrack, -style.halfTrack, style.halfTrack};
     for (int i = 0; i < 4; ++i) {
       GameObject* wheel = Part(go, names[i], parts->wheel, TyreMaterial(), true);
       // The wheel's diameter is its y scale (the wheel animation reads it).
-      wheel->transform()->SetLocalPosition({x[i], spec.wheelRadius, z[i]});
-      wheel->transform()->SetLocalScale({spec.wheelWidth, 2 * spec.wheelRadius, 2 * spec.wheelRadius});
+      wheel->transform()->SetLocalPosition({x[i], style.wheelRadius, z[i]});
+      wheel->transform()->SetLocalScale({style.wheelWidth, 2 * style.wheelRadius, 2 * style.wheelRadius});
       body->wheels.push_back(wheel->transform());
     }
-    body->SmokePosition = spec.smokePosition;
-    body->pitOffset = spec.pitOffset;
+    body->SmokePosition = style.smokePosition;
+    body->pitOffset = style.pitOffset;
     body->EngineSound.clip = parts->engine;
-    body->EngineSound.maxVolume = spec.engineMaxVolume;
-    body->EngineSound.maxPitch = spec.engineMaxPitch;
+    body->EngineSound.maxVolume = style.engineMaxVolume;
+    body->EngineSound.maxPitch = style.engineMaxPitch;
     body->plainColor = paint;
     body->ApplyPlainMaterial();
   };
@@ -182,7 +182,7 @@ void ApplyCarTuning(GameObject& car, const GameTuning::Car& tuning, float mass) 
   }
 }
 
-GameObject* BuildPlayerCar(Scene& scene, const BodySpec& body, const GameTuning& tuning) {
+GameObject* BuildPlayerCar(Scene& scene, const BodyStyle& body, const GameTuning& tuning) {
   GameObject* car = scene.CreateGameObject("PlayerCar");
   car->tag = "Player";
   car->layer = SceneLayers::Player;
@@ -213,7 +213,7 @@ GameObject* BuildPlayerCar(Scene& scene, const BodySpec& body, const GameTuning&
   return car;
 }
 
-Template RacerTemplate(const BodySpec& body, Color paint, const GameTuning::Car& tuning) {
+Template RacerTemplate(const BodyStyle& body, Color paint, const GameTuning::Car& tuning) {
   Template bodyTemplate = BodyTemplate(body, paint);
   return [bodyTemplate, tuning, mass = body.mass](GameObject& go) {
     go.name = "Racer";

@@ -63,8 +63,8 @@ void Build(Scene& scene) {
   const TrackTuning track = TrackTuning::Load();
   const BodyCatalog bodies = BodyCatalog::Load();
   const GameTuning tuning = GameTuning::Load();
-  const BodySpec* playerBody = bodies.Find(tuning.playerCar.body);
-  const BodySpec* racerBody = bodies.Find(tuning.racer.body);
+  const BodyStyle* playerBody = bodies.Find(tuning.playerCar.body);
+  const BodyStyle* racerBody = bodies.Find(tuning.racer.body);
   if (!playerBody) throw AssetError(Resources::DisplayName("tuning") + ": playerCar.body \"" + tuning.playerCar.body +
                                     "\" is not a body of " + Resources::DisplayName("bodies"));
   if (!racerBody) throw AssetError(Resources::DisplayName("tuning") + ": racer.body \"" + tuning.racer.body +
@@ -96,7 +96,7 @@ void Build(Scene& scene) {
 
   // Every body style as a template, the racer's among them.
   auto* templates = scene.CreateGameObject("BodyTemplates")->AddComponent<CarBodyTemplates>();
-  for (const BodySpec& body : bodies.bodies)
+  for (const BodyStyle& body : bodies.bodies)
     templates->bodies.push_back({body.name, CarFactory::BodyTemplate(body, body.color)});
 
   GameObject* traffic = scene.CreateGameObject("Traffic");
@@ -111,7 +111,7 @@ void Build(Scene& scene) {
   demo->replaceAfter = t.replaceAfter;
   // The racers wear the palette's colours and, in turn, every body style (the racer's own first).
   for (size_t i = 0; i < tuning.racerColors.size(); ++i) {
-    const BodySpec& body = i == 0 ? *racerBody : bodies.bodies[i % bodies.bodies.size()];
+    const BodyStyle& body = i == 0 ? *racerBody : bodies.bodies[i % bodies.bodies.size()];
     demo->templates.push_back(CarFactory::RacerTemplate(body, tuning.racerColors[i], tuning.racer));
   }
 

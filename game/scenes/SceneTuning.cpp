@@ -14,21 +14,21 @@ float Number(const AssetReader& r, const nlohmann::json& v, std::string_view fie
   return v.get<float>();
 }
 
-std::vector<BodySpec::ProfilePoint> ReadProfile(const AssetReader& r, std::string_view field) {
+std::vector<BodyStyle::ProfilePoint> ReadProfile(const AssetReader& r, std::string_view field) {
   const nlohmann::json& a = r.Array(field);
   if (a.size() < 3) r.Fail(field, "must hold at least three points");
-  std::vector<BodySpec::ProfilePoint> points;
+  std::vector<BodyStyle::ProfilePoint> points;
   for (const nlohmann::json& p : a) {
     if (!p.is_array() || p.size() != 3) r.Fail(field, "must hold points [z, y, half width]");
-    BodySpec::ProfilePoint point{Number(r, p[0], field), Number(r, p[1], field), Number(r, p[2], field)};
+    BodyStyle::ProfilePoint point{Number(r, p[0], field), Number(r, p[1], field), Number(r, p[2], field)};
     if (point.halfWidth <= 0) r.Fail(field, "half widths must be positive");
     points.push_back(point);
   }
   return points;
 }
 
-BodySpec::Part ReadPart(const AssetReader& r) {
-  BodySpec::Part part;
+BodyStyle::Part ReadPart(const AssetReader& r) {
+  BodyStyle::Part part;
   part.center = ReadVector3(r, "center");
   part.size = ReadVector3(r, "size");
   part.paint = r.Bool("paint", false);
@@ -141,7 +141,7 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   return t;
 }
 
-Vector3 BodySpec::boxSize() const {
+Vector3 BodyStyle::boxSize() const {
   float minZ = hull.front().z, maxZ = minZ, top = 0, halfWidth = 0;
   for (const ProfilePoint& p : hull) {
     minZ = std::min(minZ, p.z);
@@ -152,7 +152,7 @@ Vector3 BodySpec::boxSize() const {
   return {2 * halfWidth, top, maxZ - minZ};
 }
 
-Vector3 BodySpec::boxCenter() const {
+Vector3 BodyStyle::boxCenter() const {
   float minZ = hull.front().z, maxZ = minZ;
   for (const ProfilePoint& p : hull) {
     minZ = std::min(minZ, p.z);
@@ -161,8 +161,8 @@ Vector3 BodySpec::boxCenter() const {
   return {0, boxSize().y / 2, (minZ + maxZ) / 2};
 }
 
-const BodySpec* BodyCatalog::Find(std::string_view name) const {
-  for (const BodySpec& b : bodies)
+const BodyStyle* BodyCatalog::Find(std::string_view name) const {
+  for (const BodyStyle& b : bodies)
     if (b.name == name) return &b;
   return nullptr;
 }
@@ -171,36 +171,36 @@ BodyCatalog BodyCatalog::Load(std::string_view asset) {
   AssetReader r = AssetReader::Open(asset);
   BodyCatalog catalog;
   for (const AssetReader& b : r.Objects("bodies")) {
-    BodySpec spec;
-    spec.name = b.String("name");
-    if (catalog.Find(spec.name)) b.Fail("name", "is used by two bodies");
-    spec.mass = b.Float("mass");
-    Positive(b, "mass", spec.mass);
-    spec.color = ReadColor(b, "color");
-    spec.hull = ReadProfile(b, "hull");
-    spec.cabin = ReadProfile(b, "cabin");
-    spec.roof = ReadPart(b.Object("roof"));
-    spec.roof.paint = true;
+    BodyStyle style;
+    style.name = b.String("name");
+    if (catalog.Find(style.name)) b.Fail("name", "is used by two bodies");
+    style.mass = b.Float("mass");
+    Positive(b, "mass", style.mass);
+    style.color = ReadColor(b, "color");
+    style.hull = ReadProfile(b, "hull");
+    style.cabin = ReadProfile(b, "cabin");
+    style.roof = ReadPart(b.Object("roof"));
+    style.roof.paint = true;
     if (b.Has("extras"))
-      for (const AssetReader& e : b.Objects("extras")) spec.extras.push_back(ReadPart(e));
+      for (const AssetReader& e : b.Objects("extras")) style.extras.push_back(ReadPart(e));
     AssetReader w = b.Object("wheels");
-    spec.frontAxle = w.Float("front");
-    spec.rearAxle = w.Float("rear");
-    if (!(spec.rearAxle < spec.frontAxle)) w.Fail("front", "the front axle must lie ahead of the rear one");
-    spec.halfTrack = w.Float("halfTrack");
-    spec.wheelRadius = w.Float("radius");
-    spec.wheelWidth = w.Float("width");
-    Positive(w, "halfTrack", spec.halfTrack);
-    Positive(w, "radius", spec.wheelRadius);
-    Positive(w, "width", spec.wheelWidth);
+    style.frontAxle = w.Float("front");
+    style.rearAxle = w.Float("rear");
+    if (!(style.rearAxle < style.frontAxle)) w.Fail("front", "the front axle must lie ahead of the rear one");
+    style.halfTrack = w.Float("halfTrack");
+    style.wheelRadius = w.Float("radius");
+    style.wheelWidth = w.Float("width");
+    Positive(w, "halfTrack", style.halfTrack);
+    Positive(w, "radius", style.wheelRadius);
+    Positive(w, "width", style.wheelWidth);
     AssetReader e = b.Object("engine");
-    spec.engineHz = e.Float("baseHz");
-    spec.engineMaxVolume = e.Float("maxVolume");
-    spec.engineMaxPitch = e.Float("maxPitch");
-    Positive(e, "baseHz", spec.engineHz);
-    spec.smokePosition = ReadVector3(b, "smokePosition");
-    spec.pitOffset = ReadVector3(b, "pitOffset");
-    catalog.bodies.push_back(std::move(spec));
+    style.engineHz = e.Float("baseHz");
+    style.engineMaxVolume = e.Float("maxVolume");
+    style.engineMaxPitch = e.Float("maxPitch");
+    Positive(e, "baseHz", style.engineHz);
+    style.smokePosition = ReadVector3(b, "smokePosition");
+    style.pitOffset = ReadVector3(b, "pitOffset");
+    catalog.bodies.push_back(std::move(style));
   }
   if (catalog.bodies.empty()) r.Fail("bodies", "must hold at least one body");
   return catalog;

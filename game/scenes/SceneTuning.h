@@ -59,7 +59,7 @@ struct TrackTuning {
 };
 
 // One body style: its shape, paint, wheels, engine note and mass.
-struct BodySpec {
+struct BodyStyle {
   using ProfilePoint = MeshBuilder::ProfilePoint;
   struct Part {
     Vector3 center, size;
@@ -84,9 +84,9 @@ struct BodySpec {
 };
 
 struct BodyCatalog {
-  std::vector<BodySpec> bodies;
+  std::vector<BodyStyle> bodies;
   // The body of that name, or null.
-  const BodySpec* Find(std::string_view name) const;
+  const BodyStyle* Find(std::string_view name) const;
   static BodyCatalog Load(std::string_view asset = "bodies");
 };
 

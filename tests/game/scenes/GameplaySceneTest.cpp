@@ -250,17 +250,17 @@ TEST_F(GameplaySceneTest, EveryBodyStyleIsACompleteCarOfItsOwnShape) {
   GM::instance->EnterPitLane();  // the car stands still in a stall, as in the garage
   CarPhysics* physics = car()->gameObject()->GetComponent<CarPhysics>();
   std::set<std::tuple<float, float, float>> shapes;
-  for (const BodySpec& spec : catalog.bodies) {
-    SCOPED_TRACE(spec.name);
-    const Template& build = templates->Get(spec.name);
+  for (const BodyStyle& style : catalog.bodies) {
+    SCOPED_TRACE(style.name);
+    const Template& build = templates->Get(style.name);
     ASSERT_TRUE(build);
     CarBody* body = physics->ReplaceBody(build, true);
     ASSERT_TRUE(body);
     Engine::Frame(kDt);
     const BoxCollider* box = body->GetComponent<BoxCollider>();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->size().x, spec.boxSize().x);
-    EXPECT_FLOAT_EQ(physics->carWidth, spec.boxSize().x / 2);
+    EXPECT_EQ(box->size().x, style.boxSize().x);
+    EXPECT_FLOAT_EQ(physics->carWidth, style.boxSize().x / 2);
     ASSERT_TRUE(body->meshCollider);
     EXPECT_GT(body->meshCollider->vertices().size(), 8u);
     ASSERT_EQ(body->wheelCount(), 4);
