@@ -117,8 +117,11 @@ MeshData FineBand(OvalRing inner, OvalRing outer, int segments, int rings, float
   rings = std::max(1, rings);
   for (int k = 0; k < rings; ++k) {
     const float a = static_cast<float>(k) / rings, b = static_cast<float>(k + 1) / rings;
-    OvalRing from{Mathf::LerpUnclamped(inner.xRadius, outer.xRadius, a), Mathf::LerpUnclamped(inner.zRadius, outer.zRadius, a)};
-    OvalRing to{Mathf::LerpUnclamped(inner.xRadius, outer.xRadius, b), Mathf::LerpUnclamped(inner.zRadius, outer.zRadius, b)};
+    auto at = [&](float t) {
+      return OvalRing{Mathf::LerpUnclamped(inner.xRadius, outer.xRadius, t),
+                      Mathf::LerpUnclamped(inner.zRadius, outer.zRadius, t)};
+    };
+    OvalRing from = at(a), to = at(b);
     m.Append(Band(from, to, segments, y, 0, 1, 10));
   }
   return m;

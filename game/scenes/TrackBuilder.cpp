@@ -71,7 +71,8 @@ GameObject* RoadCollision(Scene& scene, Transform* parent, const Rings& r, int s
   // The road is flat: cells of about a car's length each way keep the triangles under a car few.
   const float cell = 10.0f;
   const int rings = std::max(1, static_cast<int>(std::ceil((r.roadTo.xRadius - r.roadFrom.xRadius) / cell)));
-  const float perimeter = 2 * Mathf::PI * std::sqrt((r.roadTo.xRadius * r.roadTo.xRadius + r.roadTo.zRadius * r.roadTo.zRadius) / 2);
+  const OvalRing& edge = r.roadTo;
+  const float perimeter = 2 * Mathf::PI * std::sqrt((edge.xRadius * edge.xRadius + edge.zRadius * edge.zRadius) / 2);
   const int around = std::max(segments / 4, static_cast<int>(std::ceil(perimeter / cell)));
   AddCollider(road, MeshBuilder::FineBand(r.roadFrom, r.roadTo, around, rings, 0), SceneLayers::Ground);
   return road;
