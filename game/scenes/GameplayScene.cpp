@@ -11,6 +11,7 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/core/GameplayManager.h"
+#include "game/core/ResumeRunHelper.h"
 #include "game/core/SingletonManager.h"
 #include "game/core/TrackManager.h"
 #include "engine/render/ParticleSystem.h"
@@ -20,6 +21,10 @@
 #include "game/presentation/MenuSounds.h"
 #include "game/presentation/MusicPlayer.h"
 #include "game/presentation/SoundManager.h"
+#include "game/progression/CrateRewards.h"
+#include "game/scoring/ScoreManager.h"
+#include "game/scoring/TargetScores.h"
+#include "game/sponsors/Sponsors.h"
 #include "game/scenes/CameraRigs.h"
 #include "game/scenes/CarFactory.h"
 #include "game/scenes/CountdownText.h"
@@ -87,6 +92,14 @@ void Build(Scene& scene) {
   flow->LeftTurnStartTheta = track.leftTurnStartTheta;
   flow->DirtTrackStartTheta = track.dirtTrackStartTheta;
   flow->RightTurnStartTheta = track.rightTurnStartTheta;
+
+  // Score, the run-event hub, the resume offer, target scores and crates. Their widgets come with the run
+  // screens; without them the score keeps its message slots and counters in memory.
+  scene.CreateGameObject("ScoreManager")->AddComponent<ScoreManager>()->Whoosh = GameClips::Get().whoosh;
+  scene.CreateGameObject("Sponsors")->AddComponent<Sponsors>();
+  scene.CreateGameObject("ResumeRunHelper")->AddComponent<ResumeRunHelper>();
+  scene.CreateGameObject("TargetScores")->AddComponent<TargetScores>();
+  scene.CreateGameObject("CrateRewards")->AddComponent<CrateRewards>();
 
   TrackObjects oval = TrackBuilder::Build(scene, track);
   flow->StandardTrack = oval.standardTrack;
