@@ -135,7 +135,7 @@ std::vector<CarEntry> Catalogue::ParseRoster(const nlohmann::json& doc, const st
     c.Year = e["year"].get<int>();
     if (!e.contains("type") || !e["type"].is_number_integer() || e["type"].get<int64_t>() < 1 ||
         e["type"].get<int64_t>() > 3) {
-      problem = "\"type\" must be 1 (Legends), 2 (Truck) or 3 (Spec Car)";
+      problem = "\"type\" must be 1 (Legends), 2 (Truck) or 3 (SpecCar)";
       return car;
     }
     c.Type = static_cast<CarType>(e["type"].get<int>());

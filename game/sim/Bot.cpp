@@ -10,16 +10,16 @@ const char* Bot::Help() {
          "0..1), random (random spells, seeded)";
 }
 
-std::unique_ptr<Bot> Bot::Create(std::string_view spec, uint64_t seed, std::string* error) {
+std::unique_ptr<Bot> Bot::Create(std::string_view botName, uint64_t seed, std::string* error) {
   auto fail = [&](std::string message) -> std::unique_ptr<Bot> {
     if (error) *error = std::move(message);
     return nullptr;
   };
-  if (spec == "idle") return std::make_unique<IdleBot>();
-  if (spec == "hold") return std::make_unique<HoldBot>();
-  if (spec == "random") return std::make_unique<RandomBot>(seed);
-  if (spec.substr(0, 5) == "lane:") {
-    std::string_view number = spec.substr(5);
+  if (botName == "idle") return std::make_unique<IdleBot>();
+  if (botName == "hold") return std::make_unique<HoldBot>();
+  if (botName == "random") return std::make_unique<RandomBot>(seed);
+  if (botName.substr(0, 5) == "lane:") {
+    std::string_view number = botName.substr(5);
     float w = 0;
     auto r = std::from_chars(number.data(), number.data() + number.size(), w);
     if (number.empty() || r.ec != std::errc() || r.ptr != number.data() + number.size() || !std::isfinite(w) ||
@@ -27,7 +27,7 @@ std::unique_ptr<Bot> Bot::Create(std::string_view spec, uint64_t seed, std::stri
       return fail("lane:W needs a width fraction W from 0 to 1, got \"" + std::string(number) + "\"");
     return std::make_unique<LaneBot>(w);
   }
-  return fail("unknown bot \"" + std::string(spec) + "\"; bots: " + Help());
+  return fail("unknown bot \"" + std::string(botName) + "\"; bots: " + Help());
 }
 
 std::string LaneBot::name() const {

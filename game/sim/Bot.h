@@ -34,7 +34,7 @@ class Bot {
   virtual std::string name() const = 0;
 
   // A bot from its command-line name, or null with a message in `error`.
-  static std::unique_ptr<Bot> Create(std::string_view spec, uint64_t seed, std::string* error = nullptr);
+  static std::unique_ptr<Bot> Create(std::string_view botName, uint64_t seed, std::string* error = nullptr);
   // One line per bot, for the usage text.
   static const char* Help();
 };

@@ -15,7 +15,7 @@ namespace {
 
 TEST(Bots, NamesMakeBotsOrExplainWhyNot) {
   struct Case {
-    const char* spec;
+    const char* botName;
     const char* name;  // null: rejected
   } cases[] = {
       {"idle", "idle"},       {"hold", "hold"},     {"random", "random"}, {"lane:0.5", "lane:0.5"},
@@ -24,9 +24,9 @@ TEST(Bots, NamesMakeBotsOrExplainWhyNot) {
       {"lane:nan", nullptr},  {"Idle", nullptr},    {"", nullptr},        {"hold ", nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.botName);
     std::string error;
-    auto bot = Bot::Create(c.spec, 7, &error);
+    auto bot = Bot::Create(c.botName, 7, &error);
     if (c.name) {
       ASSERT_NE(bot, nullptr) << error;
       EXPECT_EQ(bot->name(), c.name);

@@ -120,7 +120,7 @@ TEST_F(WidgetTest, DropdownChoosesAndSetsValuesWithoutNotifying) {
   GameObject* caption = CreateUIObject("Label", bg);
   caption->GetComponent<RectTransform>()->Stretch();
   d->captionText = caption->AddComponent<Text>();
-  d->AddOptions({"All", "Legends Cup", "Truck Cup", "Spec Car Series"});
+  d->AddOptions({"All", "Legends Cup", "Truck Cup", "SpecCar Series"});
   std::vector<int> seen;
   d->onValueChanged.AddListener([&](int v) { seen.push_back(v); });
   EXPECT_EQ(d->captionText->text, "All");
