@@ -222,16 +222,21 @@ void GameplayManager::SetGameMode(GameMode mode) {
   StartMenuAnimations();
 }
 
-void GameplayManager::EnterPitLane() {
-  StopFlowRoutines();
-  SetState(GameState::PitLane);
-  ResetEffects();
+// The pit lane and the booth: the car is shown standing, nobody drives it, and it takes no damage.
+void GameplayManager::ShowStandingPlayerCar() {
   SetTargetSpeed(0.0f);
   if (m_playerCarAI) m_playerCarAI->SetEnabled(false);
   SetPlayerControllerEnabled(false);
   SetPlayerProtection(true);
   if (GameObject* car = PlayerCar()) car->SetActive(true);
   InitializePlayerController();
+}
+
+void GameplayManager::EnterPitLane() {
+  StopFlowRoutines();
+  SetState(GameState::PitLane);
+  ResetEffects();
+  ShowStandingPlayerCar();
   if (TrackManager::instance) {
     if (Transform* stall = TrackManager::instance->GetRandomPitStall()) {
       Vector3 offset = m_carPhysics && m_carPhysics->m_carBody ? m_carPhysics->m_carBody->pitOffset : Vector3::zero();
@@ -248,12 +253,7 @@ void GameplayManager::EnterCustomizationBooth() {
   StopFlowRoutines();
   SetState(GameState::PitLane);
   EnsurePlayerCar();
-  SetTargetSpeed(0.0f);
-  if (m_playerCarAI) m_playerCarAI->SetEnabled(false);
-  SetPlayerControllerEnabled(false);
-  SetPlayerProtection(true);
-  if (GameObject* car = PlayerCar()) car->SetActive(true);
-  InitializePlayerController();
+  ShowStandingPlayerCar();
   if (TrackManager::instance && TrackManager::instance->customizationBooth) {
     Transform* booth = TrackManager::instance->customizationBooth;
     ParkPlayerCar(booth->position(), booth->rotation());

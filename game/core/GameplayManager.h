@@ -119,6 +119,7 @@ class GameplayManager : public Singleton<GameplayManager> {
   void SetWrecked(bool wrecked);
   // Stands the player's car still at a pose.
   void ParkPlayerCar(Vector3 position, Quaternion rotation);
+  void ShowStandingPlayerCar();
   // Hands the car to its AI driver on the middle lane at an angle, at full speed, in the mode's direction.
   void PlaceOnStartLane(float theta);
   Routine RunStart();
