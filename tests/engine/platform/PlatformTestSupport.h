@@ -22,21 +22,13 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "support/TestMeshes.h"
 
 namespace ovalon::test {
 
 // The quad (x0, y0)..(x1, y1) at depth z, facing a camera that looks along +z.
 inline std::shared_ptr<Mesh> FacingQuad(float x0, float y0, float x1, float y1, float z = 0.0f) {
-  auto m = std::make_shared<Mesh>("quad");
-  std::vector<Vector3> v = {{x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}};
-  std::vector<Vector2> uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  std::vector<Vector3> n(4, Vector3{0, 0, -1});
-  std::vector<int> tris = {0, 1, 2, 2, 3, 0};
-  m->SetVertices(v);
-  m->SetNormals(n);
-  m->SetUVs(uv);
-  m->SetTriangles(tris);
-  return m;
+  return QuadMesh(x0, y0, x1, y1, z, /*withNormals=*/true);
 }
 
 class PlatformSceneTest : public ::testing::Test {

@@ -15,20 +15,10 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "support/TestMeshes.h"
 
 namespace ovalon::test {
 
-// The quad (x0, y0)..(x1, y1) at depth z, clockwise as seen along +z, uv (0, 0)..(1, 1).
-inline std::shared_ptr<Mesh> QuadMesh(float x0, float y0, float x1, float y1, float z = 0.0f) {
-  auto m = std::make_shared<Mesh>("quad");
-  std::vector<Vector3> v = {{x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}};
-  std::vector<Vector2> uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  std::vector<int> tris = {0, 1, 2, 2, 3, 0};
-  m->SetVertices(v);
-  m->SetUVs(uv);
-  m->SetTriangles(tris);
-  return m;
-}
 
 // A texture whose texel (x, y) has the colour f(x, y).
 template <class F>
