@@ -265,4 +265,12 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
   return out;
 }
 
+void GameMenu::Connect(Scene& scene, const MenuObjects& menu) {
+  (void)scene;
+  if (GM::instance) {
+    GM::instance->RunUI = menu.runUI;
+    GM::instance->highScore = menu.highScore;
+  }
+}
+
 }  // namespace ovalon

@@ -73,6 +73,10 @@ struct MenuObjects {
 namespace GameMenu {
 
 MenuObjects Build(Scene& scene, const GameTuning& tuning);
+// Hands the screens' widgets to the managers of the scene (score texts and message slots, the oil splat,
+// the health display, the resume offer, the run overlay and the countdown). Called once, after every
+// manager of the gameplay scene exists.
+void Connect(Scene& scene, const MenuObjects& menu);
 
 }  // namespace GameMenu
 
