@@ -14,6 +14,7 @@
 #include "game/core/TrackManager.h"
 #include "game/customization/ColorHelpers.h"
 #include "game/progression/PowerupUpgrades.h"
+#include "game/scoring/GameplayCanvas.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sim/RunEvents.h"
 #include "game/sponsors/Sponsors.h"
@@ -66,8 +67,21 @@ void PlayerHealth::Wreck(WreckCause cause) {
   if (GameplayManager::instance) GameplayManager::instance->StopRun();
   // Coins, powerup boxes and crates leave the track; the racers stay.
   if (RacerSpawner* spawner = RacerSpawner::current) spawner->PoolAllCollectables();
+  // The run screen's exit transition belongs here; until the game has UI transitions, the run-ended
+  // screen follows after a short wait in real time.
+  if (m_gameplayCanvas) {
+    StopRoutine(m_runEnded);
+    m_runEnded = StartRoutine(ShowRunEnded());
+  }
   for (const auto& action : onWreck)
     if (action) action();
+}
+
+Routine PlayerHealth::ShowRunEnded() {
+  co_await WaitForSecondsRealtime(runEndedDelay);
+  m_runEnded = {};
+  // Unless the player has left the ended run in the meantime.
+  if (m_gameplayCanvas && GameplayManager::isEnded()) m_gameplayCanvas->ActivateCanvas(RunEndedMenu);
 }
 
 float PlayerHealth::ContactDamage(const Collision& collision) const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "game/cars/CarPhysics.h"
@@ -13,6 +14,7 @@
 namespace ovalon {
 
 class Collision;
+class GameplayCanvas;
 class Image;
 class Rigidbody;
 class Transform;
@@ -35,8 +37,12 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   // Contacts do no damage; the low-speed and wrong-way rules are off.
   bool invincible = false;
   float defaultMass = 1.0f;
-  // Index of the run-ended screen among the run screens (scene data).
+  // The run screens and the index of the run-ended screen among them (scene data).
+  GameplayCanvas* m_gameplayCanvas = nullptr;
   int RunEndedMenu = 0;
+  // Real seconds between a wreck that ends the run and the run-ended screen: the wreck burns on screen
+  // for a moment first.
+  float runEndedDelay = 1.5f;
   // The health display: the bar's fill and colour are worked out every frame; the icon pulses when low.
   Image* HealthBar = nullptr;
   Transform* HealthIcon = nullptr;
@@ -58,8 +64,8 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   void RestoreHealth();
   void Heal(float amount);
   void SetHealth(float amount);
-  // Wrecks the car; during a run also ends it. A car already wrecked by its own physics (airborne, too
-  // slow) keeps that cause.
+  // Wrecks the car; during a run also ends it and hands over to the run-ended screen. A car already wrecked
+  // by its own physics (airborne, too slow) keeps that cause.
   void Wreck(WreckCause cause = WreckCause::Health);
 
   // The damage one contact does to the player's car (before the invincible and metal rules).
@@ -73,7 +79,10 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   void OnCollisionExit(const Collision& collision) override;
 
  private:
+  Routine ShowRunEnded();
+
   bool m_metal = false;
+  RoutineHandle m_runEnded;
 };
 
 }  // namespace ovalon

@@ -1,8 +1,10 @@
 #pragma once
-// The in-window interface of the gameplay scene on one canvas: the main menu (the title, the "Race" button
-// that starts a run, the mode selector, the cash and a line on the controls), the in-run overlay (the
-// health bar with its icon, the speed and the run time), the countdown label and the wreck notice. The
-// keyboard works too: Enter races from the menu, Escape leaves a run for the menu (and quits from the menu).
+// The in-window interface of the gameplay scene on one canvas, as the run's screens (GameplayCanvas): the
+// main menu (the title, the "Race" button, the mode selector, the cash and a line on the controls), the
+// gameplay screen with the run's overlay (score, cash, bonus messages, powerups, health, speed, time, the
+// pause button) under the oil on the player's screen, the pause screen and the run-ended screen (the run's
+// summary, the new-high-score badge, the paid resume offer, race again, back to the menu), and over them the
+// start and unpause countdowns. The keyboard works too: Enter races from the menu, Escape quits from it.
 #include <array>
 #include <string>
 
@@ -14,20 +16,21 @@ namespace ovalon {
 class Button;
 class CountdownText;
 class GameObject;
-class GameplayManager;
+class GameplayCanvas;
 class Image;
+class PowerupDisplay;
+class RunScreens;
 class Scene;
 class Text;
 class WreckReturn;
 struct GameTuning;
 
-// Shows the panel that belongs to the game's state and keeps the menu's labels up to date.
+// The main menu's labels and buttons.
 class MenuController : public Behaviour {
  public:
-  GameObject* mainMenu = nullptr;
+  RunScreens* screens = nullptr;
+  // Shown after a wreck while the run screens are not connected to the scene's managers.
   GameObject* wreckNotice = nullptr;
-  // The run's overlay, put away outside runs (the game flow shows it at "Go!").
-  GameObject* runUI = nullptr;
   Text* cashLabel = nullptr;
   Button* raceButton = nullptr;
   // Ovalon, Dustara, Mirrex.
@@ -37,36 +40,43 @@ class MenuController : public Behaviour {
 
   void Race();
   void SelectMode(int mode);
+  // The menu's keys: Enter races, 1-3 pick the mode, Escape quits. True when a key did something.
+  bool HandleKeys();
   void Update() override;
 
  private:
   int m_shownCash = -1;
 };
 
-// The overlay of a run: health, speed, time. Text changes only when the shown number changes.
-class RunHud : public Behaviour {
- public:
-  Image* healthFill = nullptr;
-  Text* speedLabel = nullptr;
-  Text* timeLabel = nullptr;
-
-  void Update() override;
-
- private:
-  int m_speed = -1;
-  int m_seconds = -1;
-  char m_buffer[32] = {};
-};
-
 struct MenuObjects {
+  static constexpr int kBonusSlots = 4;
+
   GameObject* canvas = nullptr;
+  GameplayCanvas* gameplayCanvas = nullptr;
+  RunScreens* screens = nullptr;
   MenuController* controller = nullptr;
   Button* raceButton = nullptr;
   std::array<Button*, 3> modeButtons{};
+  // The run's overlay (the game flow shows it from "Go!" to the end of the run).
   GameObject* runUI = nullptr;
   CountdownText* countdown = nullptr;
+  CountdownText* unpauseCountdown = nullptr;
+  // The new-high-score badge of the run-ended screen.
   GameObject* highScore = nullptr;
+  Image* healthBar = nullptr;
   GameObject* healthIcon = nullptr;
+  Text* scoreText = nullptr;
+  Text* coinText = nullptr;
+  std::array<Text*, kBonusSlots> bonusSlots{};
+  Image* oilSplat = nullptr;
+  PowerupDisplay* powerups = nullptr;
+  Button* pauseButton = nullptr;
+  // The resume offer on the run-ended screen.
+  GameObject* resumeMenu = nullptr;
+  Button* resumeButton = nullptr;
+  Text* resumePrice = nullptr;
+  // Until Connect: the wreck notice and the return to the menu a moment after a wreck.
+  GameObject* wreckNotice = nullptr;
   WreckReturn* wreckReturn = nullptr;
 };
 
@@ -74,8 +84,9 @@ namespace GameMenu {
 
 MenuObjects Build(Scene& scene, const GameTuning& tuning);
 // Hands the screens' widgets to the managers of the scene (score texts and message slots, the oil splat,
-// the health display, the resume offer, the run overlay and the countdown). Called once, after every
-// manager of the gameplay scene exists.
+// the health display and the run screens, the resume offer, the run overlay, the countdown and the badge).
+// Called once, after every manager of the gameplay scene exists; the run-ended screen then follows a wreck
+// in place of the return to the menu.
 void Connect(Scene& scene, const MenuObjects& menu);
 
 }  // namespace GameMenu

@@ -1,0 +1,172 @@
+#include "game/scenes/RunScreens.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/cars/CarPhysics.h"
+#include "game/cars/PlayerController.h"
+#include "game/cars/PlayerHealth.h"
+#include "game/core/GameplayManager.h"
+#include "game/core/ResumeRunHelper.h"
+#include "game/data/GameData.h"
+#include "game/scenes/GameMenu.h"
+#include "game/scenes/RunScreensWidgets.h"
+#include "game/scoring/CounterText.h"
+#include "game/scoring/GameplayCanvas.h"
+#include "game/scoring/ScoreManager.h"
+
+namespace ovalon {
+
+using GM = GameplayManager;
+
+bool RunScreens::Showing(int screen) const { return canvas && canvas->currentCanvas == screen; }
+
+void RunScreens::Race() {
+  if (!GM::instance || !canvas) return;
+  if (GM::CurrentState != GM::GameState::MainMenu && !Showing(runEndedScreen)) return;
+  RunScreensWidgets::PlayClick();
+  canvas->ActivateCanvas(gameplayScreen);
+  GM::instance->StartNewRun();
+}
+
+bool RunScreens::PauseRun() {
+  // Not during the start and resume countdowns (the run has not started), not after the run.
+  if (!canvas || canvas->isPaused || !Showing(gameplayScreen) || !GM::isRunStarted()) return false;
+  RunScreensWidgets::PlayClick();
+  canvas->ActivateCanvas(pauseScreen);
+  canvas->Pause();
+  return true;
+}
+
+void RunScreens::ResumeRun() {
+  if (!canvas || !Showing(pauseScreen)) return;
+  RunScreensWidgets::PlayClick();
+  canvas->ActivateCanvas(gameplayScreen);
+  canvas->Unpause();
+}
+
+void RunScreens::ReturnToMenu() {
+  if (!canvas || !GM::instance || !(Showing(pauseScreen) || Showing(runEndedScreen))) return;
+  RunScreensWidgets::PlayClick();
+  // The clock runs again before the run ends, so that the menu's traffic drives.
+  canvas->UnpauseInstantly();
+  // A paused run ends here with its payout; an ended run was paid at its wreck.
+  if (GM::isPlaying()) GM::instance->StopRun();
+  GM::instance->StartMenuAnimations();
+  canvas->ActivateCanvas(mainMenuScreen);
+}
+
+bool RunScreens::CanContinue() {
+  const ResumeRunHelper* helper = ResumeRunHelper::instance;
+  if (!helper || !helper->canResume || helper->inTutorial) return false;
+  const int payout = GM::instance ? GM::instance->temporaryEarnings() : 0;
+  return GameData::CanBuy(ResumeRunHelper::price() + payout);
+}
+
+void RunScreens::Continue() {
+  if (!Showing(runEndedScreen) || !GM::isEnded() || !CanContinue()) return;
+  RunScreensWidgets::PlayClick();
+  ResumeRunHelper::instance->ResumeWithCoins();
+}
+
+const char* RunScreens::WreckCauseText(int cause) {
+  switch (static_cast<WreckCause>(cause)) {
+    case WreckCause::Health: return "Out of health";
+    case WreckCause::Fell: return "Off the track";
+    case WreckCause::Slow: return "Too slow";
+    case WreckCause::WrongWay: return "The wrong way round";
+    case WreckCause::Airborne: return "Flew off";
+    case WreckCause::Challenge: return "Race over";
+    default: return "Wrecked";
+  }
+}
+
+// Whoever changed the state (the game flow, a challenge, a start from the command line), the screen follows
+// it into and out of the menu.
+void RunScreens::KeepScreenWithState() {
+  if (GM::CurrentState == GM::GameState::MainMenu && !Showing(mainMenuScreen)) {
+    if (canvas->isPaused || Showing(pauseScreen)) canvas->UnpauseInstantly();
+    canvas->ActivateCanvas(mainMenuScreen);
+  } else if (GM::isPlaying() && Showing(mainMenuScreen)) {
+    canvas->ActivateCanvas(gameplayScreen);
+  }
+  // The overlay is put away outside runs (the game flow shows it at "Go!").
+  if (GM::instance && GM::instance->RunUI && !GM::isRunning() && GM::instance->RunUI->activeSelf())
+    GM::instance->RunUI->SetActive(false);
+}
+
+void RunScreens::HandleKeys() {
+  if (Showing(mainMenuScreen)) {
+    if (menu) menu->HandleKeys();
+  } else if (Showing(gameplayScreen)) {
+    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::P)) PauseRun();
+  } else if (Showing(pauseScreen)) {
+    if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::P)) ResumeRun();
+    else if (Input::GetKeyDown(Key::Escape)) ReturnToMenu();
+  } else if (Showing(runEndedScreen)) {
+    if (Input::GetKeyDown(Key::Enter)) Race();
+    else if (Input::GetKeyDown(Key::C)) Continue();
+    else if (Input::GetKeyDown(Key::Escape)) ReturnToMenu();
+  }
+}
+
+void RunScreens::UpdateRunEnded() {
+  const bool canPay = CanContinue();
+  if (continueButton) continueButton->interactable = canPay;
+  if (continueNote && static_cast<int>(canPay) != m_shownContinue) {
+    m_shownContinue = canPay;
+    continueNote->text.assign(canPay ? "C: continue this run, once" : "Not enough cash to continue");
+  }
+  if (cash && GameData::GetCash() != m_shownCash) {
+    m_shownCash = GameData::GetCash();
+    CounterText::Set(cash->text, "Cash $", m_shownCash);
+  }
+  if (const ScoreManager* score = ScoreManager::instance; laps && score && score->lap - 1 != m_shownLaps) {
+    m_shownLaps = score->lap - 1;
+    CounterText::Set(laps->text, "Laps completed  ", m_shownLaps);
+  }
+  if (const PlayerHealth* health = PlayerHealth::instance; wreckCause && health) {
+    const int cause = static_cast<int>(health->lastWreckCause);
+    if (cause != m_shownCause) {
+      m_shownCause = cause;
+      wreckCause->text.assign(WreckCauseText(cause));
+    }
+  }
+}
+
+void RunScreens::Update() {
+  if (!canvas) return;
+  KeepScreenWithState();
+  HandleKeys();
+  if (Showing(runEndedScreen)) UpdateRunEnded();
+}
+
+// ---- RunHud ----
+
+void RunHud::Update() {
+  const PlayerController* controller = PlayerController::instance;
+  if (!controller) return;
+  if (speedLabel && controller->m_rigidbody) {
+    const int kmh = static_cast<int>(std::lround(controller->m_rigidbody->velocity().magnitude() * 3.6f));
+    if (kmh != m_speed) {
+      m_speed = kmh;
+      std::snprintf(m_buffer, sizeof m_buffer, "%d km/h", kmh);
+      speedLabel->text.assign(m_buffer);
+    }
+  }
+  if (timeLabel) {
+    const int seconds = static_cast<int>(controller->runTime);
+    if (seconds != m_seconds) {
+      m_seconds = seconds;
+      std::snprintf(m_buffer, sizeof m_buffer, "%d:%02d", seconds / 60, seconds % 60);
+      timeLabel->text.assign(m_buffer);
+    }
+  }
+}
+
+}  // namespace ovalon

@@ -1,0 +1,204 @@
+#include "game/scenes/RunScreensLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/scenes/GameMenu.h"
+#include "game/scenes/RunScreens.h"
+#include "game/scenes/RunScreensWidgets.h"
+#include "game/scoring/DisplayScore.h"
+#include "game/spawning/PowerupDisplay.h"
+
+namespace ovalon::RunScreensLayout {
+
+using namespace RunScreensWidgets;
+
+namespace {
+
+GameObject* Backdrop(GameObject* screen, float alpha) {
+  GameObject* go = Panel("Backdrop", screen->transform());
+  Plate(go, {0.03f, 0.04f, 0.07f, alpha});
+  return go;
+}
+
+}  // namespace
+
+SpritePtr OilSplatSprite() {
+  constexpr int kW = 320, kH = 180;
+  auto texture = std::make_shared<Texture2D>(kW, kH);
+  texture->SetWrapMode(TextureWrapMode::Clamp);
+  // A fixed little generator of its own: the picture is the same every time and the game's random
+  // sequence is left alone.
+  uint32_t state = 0x9E3779B9u;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  struct Blot {
+    float x, y, r;
+  };
+  Blot blots[40];
+  for (Blot& b : blots) {
+    // Mostly along the edges, a few further in.
+    const float edge = next();
+    float x = next() * kW, y = next() * kH;
+    if (edge < 0.4f) x = next() < 0.5f ? next() * 50 : kW - next() * 50;
+    else if (edge < 0.75f) y = next() < 0.5f ? next() * 35 : kH - next() * 35;
+    b = {x, y, 8 + next() * 26};
+  }
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      float cover = 0;
+      for (const Blot& b : blots) {
+        const float d = std::hypot(x - b.x, y - b.y) / b.r;
+        cover = std::max(cover, std::clamp(1.6f - 1.6f * d * d, 0.0f, 1.0f));
+      }
+      const uint8_t a = static_cast<uint8_t>(std::lround(std::min(1.0f, cover) * 235));
+      texture->SetPixel32(x, y, {18, 14, 10, a});
+    }
+  texture->Apply();
+  return Sprite::Create(texture);
+}
+
+GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, MenuObjects& out) {
+  GameObject* screen = Panel("Gameplay", ui);
+
+  // Oil on the player's screen, under the overlay; the spawner shows it while the car is oily.
+  GameObject* oil = Panel("OilSplat", screen->transform());
+  Image* splat = Plate(oil, Color::white());
+  splat->sprite = OilSplatSprite();
+  splat->SetEnabled(false);
+  out.oilSplat = splat;
+
+  GameObject* run = Panel("RunUI", screen->transform());
+  Transform* r = run->transform();
+
+  GameObject* bar = UiObject("HealthBar", r, {0, 1}, {210, -40}, {300, 24});
+  Plate(bar, kShade);
+  Image* fill = Plate(UiObject("Fill", bar->transform(), {0.5f, 0.5f}, {0, 0}, {292, 16}), {0.3f, 0.8f, 0.4f, 1});
+  fill->type = Image::Type::Filled;
+  fill->fillMethod = Image::FillMethod::Horizontal;
+  fill->fillOrigin = Image::OriginLeft;
+  out.healthBar = fill;
+  GameObject* icon = UiObject("HealthIcon", r, {0, 1}, {38, -40}, {34, 34});
+  Plate(icon, {0.95f, 0.25f, 0.2f, 1});
+  Label(UiObject("Cross", icon->transform(), {0.5f, 0.5f}, {0, 1}, {34, 34}), "+", 32, kWhite, FontStyle::Bold);
+  out.healthIcon = icon;
+
+  out.scoreText = Label(UiObject("Score", r, {0.5f, 1}, {0, -42}, {420, 60}), "0", 50, kWhite, FontStyle::Bold);
+  out.scoreText->text.reserve(32);
+  auto* hud = run->AddComponent<RunHud>();
+  hud->timeLabel = Label(UiObject("Time", r, {0.5f, 1}, {0, -88}, {200, 30}), "", 24, kWhite);
+  hud->speedLabel = Label(UiObject("Speed", r, {1, 0}, {-130, 50}, {240, 56}), "", 40, kWhite, FontStyle::Bold,
+                          TextAnchor::MiddleRight);
+  hud->timeLabel->text.reserve(32);
+  hud->speedLabel->text.reserve(32);
+
+  // The bonus messages, one under the other below the score.
+  for (int i = 0; i < MenuObjects::kBonusSlots; ++i) {
+    GameObject* slot = UiObject("Bonus", r, {0.5f, 1}, {0, -132.0f - 38.0f * i}, {640, 36});
+    Text* t = Label(slot, "", 30, kGold, FontStyle::Bold);
+    t->text.reserve(64);
+    out.bonusSlots[static_cast<size_t>(i)] = t;
+  }
+
+  GameObject* cashPlate = UiObject("CashPlate", r, {1, 1}, {-190, -40}, {200, 52});
+  Plate(cashPlate, kShade);
+  Label(UiObject("Dollar", cashPlate->transform(), {0, 0.5f}, {22, 0}, {30, 48}), "$", 30, kGold, FontStyle::Bold);
+  out.coinText = Label(UiObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {8, 0}, {170, 48}), "0", 30, kWhite,
+                       FontStyle::Bold, TextAnchor::MiddleRight);
+  out.coinText->text.reserve(32);
+
+  Button* pause = CaptionedButton("Pause", r, {1, 1}, {-50, -40}, {56, 56}, "II", 30, kSlate, kWhite);
+  pause->onClick.AddListener([s = &screens] { s->PauseRun(); });
+  out.pauseButton = pause;
+
+  GameObject* slots = UiObject("Powerups", r, {0, 0}, {240, 70}, {440, 100});
+  out.powerups = PowerupDisplay::BuildWidgets(scene, *slots->transform());
+
+  run->SetActive(false);
+  out.runUI = run;
+  return screen;
+}
+
+GameObject* BuildPause(Transform* ui, RunScreens& screens) {
+  GameObject* screen = Panel("Pause", ui);
+  Backdrop(screen, 0.6f);
+  Transform* p = screen->transform();
+  Label(UiObject("Title", p, {0.5f, 0.5f}, {0, 150}, {700, 110}), "Paused", 96, kWhite, FontStyle::Bold);
+  Button* resume = CaptionedButton("Resume", p, {0.5f, 0.5f}, {0, 20}, {340, 84}, "Resume", 42, kOrange, kInk);
+  resume->onClick.AddListener([s = &screens] { s->ResumeRun(); });
+  Button* menu = CaptionedButton("Menu", p, {0.5f, 0.5f}, {0, -84}, {340, 66}, "Main menu", 32, kSlate, kWhite);
+  menu->onClick.AddListener([s = &screens] { s->ReturnToMenu(); });
+  Label(UiObject("Keys", p, {0.5f, 0.5f}, {0, -170}, {900, 30}),
+        "<b>Enter</b> resume after a countdown    <b>Esc</b> main menu (the run ends and pays out)", 20, kWhite);
+  return screen;
+}
+
+GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) {
+  GameObject* screen = Panel("RunEnded", ui);
+  Backdrop(screen, 0.5f);
+  Transform* e = screen->transform();
+  Label(UiObject("Title", e, {0.5f, 0.5f}, {0, 268}, {700, 90}), "Wrecked!", 78, kRed, FontStyle::Bold);
+  screens.wreckCause = Label(UiObject("Cause", e, {0.5f, 0.5f}, {0, 212}, {700, 32}), "", 26, kGold);
+
+  // The run's summary: the score, then the coins, the sponsor's earnings and their sum.
+  GameObject* summary = UiObject("Summary", e, {0.5f, 0.5f}, {0, 96}, {560, 180});
+  Plate(summary, kShade);
+  Label(UiObject("Names", summary->transform(), {0.5f, 0.5f}, {-120, 0}, {260, 170}),
+        "Score\n\nCoins\nSponsor\nTotal paid", 28, kWhite, FontStyle::Bold, TextAnchor::MiddleRight);
+  GameObject* values = UiObject("Values", summary->transform(), {0.5f, 0.5f}, {130, 0}, {240, 170});
+  auto* display = values->AddComponent<DisplayScore>();
+  display->scoreDisplay = Label(values, "", 28, kWhite, FontStyle::Normal, TextAnchor::MiddleLeft);
+  display->showCoins = true;
+  screens.laps = Label(UiObject("Laps", e, {0.5f, 0.5f}, {0, -14}, {560, 32}), "", 26, kWhite);
+  screens.laps->text.reserve(32);
+
+  GameObject* badge = UiObject("HighScore", e, {0.5f, 0.5f}, {0, -62}, {360, 44});
+  Plate(badge, kOrange);
+  Label(UiObject("Caption", badge->transform(), {0.5f, 0.5f}, {0, 0}, {360, 44}), "New high score!", 28, kInk,
+        FontStyle::Bold);
+  badge->SetActive(false);
+  out.highScore = badge;
+
+  // The paid resume, shown while the run may still be resumed.
+  GameObject* offer = UiObject("ResumeOffer", e, {0.5f, 0.5f}, {0, -146}, {520, 110});
+  GameObject* cont = UiObject("Continue", offer->transform(), {0.5f, 1}, {0, -34}, {380, 66});
+  Button* button = MakeButton(cont, {0.3f, 0.72f, 0.42f, 1});
+  Label(UiObject("Caption", cont->transform(), {0.5f, 0.5f}, {-60, 0}, {200, 60}), "Continue", 34, kInk,
+        FontStyle::Bold);
+  Text* price = Label(UiObject("Price", cont->transform(), {0.5f, 0.5f}, {96, 0}, {160, 60}), "", 30, kInk,
+                      FontStyle::Bold, TextAnchor::MiddleLeft);
+  Label(UiObject("Dollar", cont->transform(), {0.5f, 0.5f}, {8, 0}, {20, 60}), "$", 30, kInk, FontStyle::Bold);
+  button->onClick.AddListener([s = &screens] { s->Continue(); });
+  screens.continueButton = button;
+  screens.continueNote = Label(UiObject("Note", offer->transform(), {0.5f, 0}, {0, 12}, {520, 26}), "", 20, kWhite);
+  out.resumeMenu = offer;
+  out.resumeButton = button;
+  out.resumePrice = price;
+
+  Button* again = CaptionedButton("RaceAgain", e, {0.5f, 0.5f}, {-150, -268}, {260, 70}, "Race again", 34, kOrange,
+                                  kInk);
+  again->onClick.AddListener([s = &screens] { s->Race(); });
+  Button* menu = CaptionedButton("Menu", e, {0.5f, 0.5f}, {150, -268}, {260, 70}, "Main menu", 32, kSlate, kWhite);
+  menu->onClick.AddListener([s = &screens] { s->ReturnToMenu(); });
+  Label(UiObject("Keys", e, {0.5f, 0.5f}, {0, -326}, {900, 26}),
+        "<b>Enter</b> race again    <b>C</b> continue    <b>Esc</b> main menu", 20, kWhite);
+
+  GameObject* cashPlate = UiObject("CashPlate", e, {1, 1}, {-130, -40}, {220, 52});
+  Plate(cashPlate, kShade);
+  screens.cash = Label(UiObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, 0}, {210, 48}), "", 28, kWhite,
+                       FontStyle::Bold);
+  screens.cash->text.reserve(32);
+  return screen;
+}
+
+}  // namespace ovalon::RunScreensLayout

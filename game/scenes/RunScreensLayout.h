@@ -1,0 +1,27 @@
+#pragma once
+// The layouts of the run's screens on a 1280 x 720 reference canvas: the gameplay screen with the run's
+// overlay, the pause screen and the run-ended screen.
+#include "engine/ui/Sprite.h"
+
+namespace ovalon {
+
+class GameObject;
+class RunScreens;
+class Scene;
+class Transform;
+struct MenuObjects;
+
+namespace RunScreensLayout {
+
+// The oil under the overlay, the overlay (put away until "Go!") with the powerup slots, and the pause
+// button. Fills the overlay's fields of `out`.
+GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, MenuObjects& out);
+GameObject* BuildPause(Transform* ui, RunScreens& screens);
+// The summary, the badge, the resume offer and the way on. Fills the badge's and the offer's fields of
+// `out` and the screen's labels of `screens`.
+GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out);
+// Dark oil blots, thicker towards the screen's edges, on a transparent picture.
+SpritePtr OilSplatSprite();
+
+}  // namespace RunScreensLayout
+}  // namespace ovalon

@@ -1,0 +1,40 @@
+#pragma once
+// Small builders for the screens' widgets: a rectangle placed by one anchor, a stretched panel, a label, a
+// flat plate and a push button with the game's colours.
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "engine/ui/Text.h"
+
+namespace ovalon {
+
+class Button;
+class GameObject;
+class Image;
+class Transform;
+
+namespace RunScreensWidgets {
+
+inline const Color kWhite = Color::white();
+inline const Color kInk{0.12f, 0.08f, 0.04f, 1};
+inline const Color kShade{0.05f, 0.06f, 0.1f, 0.55f};
+inline const Color kOrange{0.96f, 0.58f, 0.12f, 1};
+inline const Color kSlate{0.2f, 0.22f, 0.28f, 0.9f};
+inline const Color kGold{1.0f, 0.85f, 0.35f, 1};
+inline const Color kRed{1.0f, 0.35f, 0.25f, 1};
+
+// A rectangle of `size` centred at `position` from one anchor point of the parent.
+GameObject* UiObject(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size);
+// A rectangle covering the parent.
+GameObject* Panel(const char* name, Transform* parent);
+Text* Label(GameObject* go, const char* text, int size, Color color, FontStyle style = FontStyle::Normal,
+            TextAnchor alignment = TextAnchor::MiddleCenter);
+Image* Plate(GameObject* go, Color color);
+// A button with a plain face and a caption over it.
+Button* MakeButton(GameObject* go, Color face, Image** faceOut = nullptr);
+Button* CaptionedButton(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
+                        const char* caption, int fontSize, Color face, Color ink);
+// The menus' click.
+void PlayClick();
+
+}  // namespace RunScreensWidgets
+}  // namespace ovalon
