@@ -1,0 +1,212 @@
+// The run screens on a small game-flow scene with the window's canvas connected to its managers: Race, the
+// countdown, the pause and its way back, the wreck and the run-ended screen with its paid resume, and the
+// ways back to the menu, each run paid out once.
+#include <string>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameFlowScene.h"
+#include "game/core/ResumeRunHelper.h"
+#include "game/data/GameData.h"
+#include "game/data/Statistics.h"
+#include "game/scenes/CountdownText.h"
+#include "game/scenes/GameMenu.h"
+#include "game/scenes/RunScreens.h"
+#include "game/scenes/SceneTuning.h"
+#include "game/scoring/DisplayScore.h"
+#include "game/scoring/GameplayCanvas.h"
+#include "game/scoring/ScoreManager.h"
+#include "game/sponsors/Sponsors.h"
+#include "support/RecordingDeal.h"
+
+namespace ovalon::test {
+namespace {
+
+class RunScreensTest : public GameFlowScene {
+ protected:
+  using GM = GameplayManager;
+  enum Shown { kMenu = 0, kGameplay = 1, kPause = 2, kEnded = 3 };
+
+  void AddExtras() override {
+    ovalon::Screen::SetSize(1280, 720);
+    score = Object("ScoreManager")->AddComponent<ScoreManager>();
+    hub = Object("Sponsors")->AddComponent<Sponsors>();
+    hub->SetDealSource([this]() -> SponsorBonus* { return &deal; });
+    resume = Object("ResumeRunHelper")->AddComponent<ResumeRunHelper>();
+    menu = GameMenu::Build(*scene(), GameTuning{});
+    GameMenu::Connect(*scene(), menu);
+  }
+  void TearDown() override {
+    AudioListener::pause = false;
+    GameFlowScene::TearDown();
+  }
+
+  void Press(Key key) {
+    input.pressed.push_back(key);
+    Frames(1);
+  }
+  int ShownScreen() const { return menu.gameplayCanvas->currentCanvas; }
+  std::string Countdown() const { return std::string(menu.countdown->shown()); }
+  bool Frozen() const { return Time::timeScale() == 0.0f && AudioListener::pause; }
+  std::string Summary() const {
+    const DisplayScore* display = menu.canvas->GetComponentInChildren<DisplayScore>(true);
+    return display && display->scoreDisplay ? display->scoreDisplay->text : "";
+  }
+
+  // Enter in the menu, then the countdown to "Go!".
+  void RaceToGo() {
+    Press(Key::Enter);
+    ASSERT_EQ(ShownScreen(), kGameplay);
+    Seconds(4.0);
+    ASSERT_TRUE(GM::isRunStarted());
+  }
+  // Some coins and sponsor earnings, then the wreck; the run-ended screen follows after the car burned a moment.
+  void EarnAndWreck(int coins, int sponsor) {
+    score->AddCoins(coins, "");
+    deal.setEarnings(sponsor);
+    health->Wreck();
+    EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+    Seconds(health->runEndedDelay - 0.2);
+    EXPECT_EQ(ShownScreen(), kGameplay) << "the wreck burns on screen first";
+    Seconds(0.3);
+    EXPECT_EQ(ShownScreen(), kEnded);
+  }
+
+  RecordingDeal deal;
+  ScoreManager* score = nullptr;
+  Sponsors* hub = nullptr;
+  ResumeRunHelper* resume = nullptr;
+  MenuObjects menu;
+};
+
+TEST_F(RunScreensTest, PauseIsRefusedUntilGoAndTheWayBackCountsDownWhileTheGameStandsStill) {
+  EXPECT_EQ(ShownScreen(), kMenu);
+  Press(Key::Enter);
+  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  // Neither the keys nor the button pause the start countdown.
+  Seconds(1.5);
+  EXPECT_EQ(Countdown(), "3");
+  Press(Key::Escape);
+  Press(Key::P);
+  EXPECT_FALSE(menu.screens->PauseRun());
+  EXPECT_EQ(ShownScreen(), kGameplay);
+  EXPECT_FALSE(menu.gameplayCanvas->isPaused);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  Seconds(2.5);
+  ASSERT_TRUE(GM::isRunStarted());
+
+  menu.pauseButton->Press();
+  EXPECT_EQ(ShownScreen(), kPause);
+  EXPECT_TRUE(Frozen());
+  const float clock = Time::time();
+  Seconds(5.0);
+  EXPECT_EQ(Time::time(), clock);
+  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+
+  // Enter: back on the gameplay screen, three real seconds still frozen, then the run goes on.
+  Press(Key::Enter);
+  EXPECT_EQ(ShownScreen(), kGameplay);
+  EXPECT_EQ(std::string(menu.unpauseCountdown->shown()), "3");
+  Seconds(2.9);
+  EXPECT_TRUE(Frozen());
+  EXPECT_EQ(std::string(menu.unpauseCountdown->shown()), "1");
+  Seconds(0.2);
+  EXPECT_EQ(std::string(menu.unpauseCountdown->shown()), "Go!");
+  EXPECT_FALSE(Frozen());
+  EXPECT_GT(Time::time(), clock);
+}
+
+TEST_F(RunScreensTest, TheMenuFromThePauseEndsTheRunThroughTheFlowAndPaysItOnce) {
+  GameData::AddCash(500);
+  RaceToGo();
+  score->AddCoins(40, "");
+  deal.setEarnings(25);
+  Press(Key::Escape);
+  ASSERT_EQ(ShownScreen(), kPause);
+  Press(Key::Escape);
+  EXPECT_EQ(ShownScreen(), kMenu);
+  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_FALSE(Frozen()) << "the menu's clock runs";
+  EXPECT_EQ(GameData::GetCash(), 500 + 40 + 25);
+  EXPECT_EQ(Statistics::RacesComplete, 1);
+  EXPECT_EQ(deal.Count("run-ended"), 1);
+  EXPECT_FALSE(GM::playerActive());
+  // Nothing more comes of it later, and the next run starts as the first did.
+  Seconds(3.0);
+  EXPECT_EQ(GameData::GetCash(), 565);
+  EXPECT_EQ(deal.Count("run-ended"), 1);
+  Press(Key::Enter);
+  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(ShownScreen(), kGameplay);
+}
+
+TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoCanPay) {
+  RaceToGo();
+  Seconds(2.0);
+  EarnAndWreck(40, 25);
+  const int runScore = score->ScoreInt();
+  ASSERT_GT(runScore, 0);
+  EXPECT_EQ(Summary(), DisplayScore::Summary("", "", true, runScore, 40, 25));
+  EXPECT_TRUE(menu.highScore->activeSelf()) << "the first run beats an empty high score";
+  EXPECT_TRUE(menu.resumeMenu->activeSelf());
+  EXPECT_EQ(menu.resumePrice->text, "10,000");
+  EXPECT_FALSE(menu.screens->PauseRun()) << "no pause on the run-ended screen";
+  Press(Key::P);
+  EXPECT_EQ(ShownScreen(), kEnded);
+
+  // 65 in cash is the run's payout: the resume is not for sale, by key or by button.
+  EXPECT_EQ(GameData::GetCash(), 65);
+  Frames(1);
+  EXPECT_FALSE(menu.resumeButton->interactable);
+  Press(Key::C);
+  menu.resumeButton->Press();
+  EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+  EXPECT_EQ(GameData::GetCash(), 65);
+  // The price plus the payout it takes back, one short: still not.
+  GameData::AddCash(10000 - 1);
+  Frames(1);
+  EXPECT_FALSE(menu.resumeButton->interactable);
+  GameData::AddCash(1);
+  Frames(1);
+  EXPECT_TRUE(menu.resumeButton->interactable);
+
+  Press(Key::C);
+  EXPECT_EQ(GameData::GetCash(), 0) << "the price paid and the payout taken back";
+  EXPECT_EQ(ShownScreen(), kGameplay);
+  EXPECT_FALSE(resume->canResume);
+  Seconds(4.1);
+  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(Countdown(), "Go!");
+
+  // The second wreck: the whole run is paid, no second resume is offered, and the menu pays nothing more.
+  EarnAndWreck(10, 30);
+  EXPECT_FALSE(menu.resumeMenu->activeSelf());
+  EXPECT_EQ(GameData::GetCash(), 50 + 30);
+  EXPECT_EQ(Summary(), DisplayScore::Summary("", "", true, score->ScoreInt(), 50, 30));
+  Press(Key::Escape);
+  EXPECT_EQ(ShownScreen(), kMenu);
+  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_EQ(GameData::GetCash(), 80);
+  EXPECT_EQ(Statistics::RacesComplete, 1);
+  EXPECT_EQ(deal.Count("run-ended"), 2) << "one for each wreck, none for the menu";
+}
+
+TEST_F(RunScreensTest, RaceAgainStartsAFreshRunWithItsOwnResume) {
+  RaceToGo();
+  EarnAndWreck(40, 0);
+  resume->SetCanResume();
+  Press(Key::Enter);
+  EXPECT_EQ(ShownScreen(), kGameplay);
+  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_TRUE(resume->canResume);
+  EXPECT_EQ(score->coins, 0);
+  EXPECT_FALSE(GM::isRunStarted()) << "the new run counts down";
+  Seconds(4.0);
+  EXPECT_TRUE(GM::isRunStarted());
+  EXPECT_EQ(GameData::GetCash(), 40);
+}
+
+}  // namespace
+}  // namespace ovalon::test
