@@ -4,15 +4,38 @@
 // of game time have passed. The last line on stdout sums the run up as one JSON object:
 //   {"mode":"Ovalon","seed":1,"seconds":300.0,"score":0,"laps":0,"coins":0,"cash":0,"wreck":null}
 // With --restart the next run starts after each wreck (as "Race" again would, once the game is back in the
-// menu) until --seconds; the summary then describes the last run and adds "runs". The same binary, mode, seed, bot, dt and duration give
+// menu) until --seconds; the summary then describes the last run and adds "runs". With --resume-once the
+// first wreck takes the resume offer (--cash sets the cash to pay it with) and the run drives on to its
+// next wreck; the summary adds "resumes". The same binary, mode, seed, bot, dt and duration give
 // byte-identical --events logs, and --replay of a --record file gives the recorded run's log again. The
 // save store lives in a temporary folder unless --data names one (a run never touches the player's save).
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <iostream>
 
 #include "game/sim/Bot.h"
 #include "game/sim/Simulator.h"
+
+namespace {
+
+// The process's peak and current resident set, from /proc/self/status, on stderr.
+void PrintMemory(const char* when) {
+  std::ifstream status("/proc/self/status");
+  std::string line, peak = "?", now = "?";
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) peak = line.substr(6);
+    if (line.rfind("VmRSS:", 0) == 0) now = line.substr(6);
+  }
+  auto trim = [](std::string v) {
+    v.erase(0, v.find_first_not_of(" \t"));
+    return v;
+  };
+  std::fprintf(stderr, "ovalon-sim: memory at %s: peak %s, resident %s\n", when, trim(peak).c_str(), trim(now).c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Ovalon headless simulator: bots, records and replays, JSON-lines event logs", "ovalon-sim"};
@@ -34,9 +57,15 @@ int main(int argc, char** argv) {
   app.add_option("--events", options.eventsPath, "Write the run's events to this file as JSON lines");
   app.add_option("--data", options.dataDir, "Folder of the save store (default: a temporary folder, removed)");
   app.add_flag("--restart", options.restart, "Start a new run after each wreck and go on to --seconds");
+  app.add_flag("--resume-once", options.resumeOnce,
+               "At the first wreck take the resume offer (when the cash covers it) and drive on to the next wreck");
+  app.add_option("--cash", options.cash, "Cash in the save store when the run starts (default: what it holds)")
+      ->check(CLI::Range(0, 2000000000));
+  bool memory = false;
+  app.add_flag("--memory", memory, "Print the peak memory (resident set) to stderr after 60 s of game time and at the end");
   app.add_flag("--quiet", options.quiet, "Switch the engine log (stderr) off");
   app.add_option("--scene", options.scene, "Scene to load (default: the gameplay scene)")->group("");
-  for (const char* name : {"--mode", "--seed", "--seconds", "--bot", "--dt", "--restart"})
+  for (const char* name : {"--mode", "--seed", "--seconds", "--bot", "--dt", "--restart", "--resume-once", "--cash"})
     replay->excludes(app.get_option(name));
   app.footer(
       "The last line on stdout is the run's summary as JSON: mode, seed, seconds (game time simulated), score,\n"
@@ -56,12 +85,23 @@ int main(int argc, char** argv) {
   }
 
   ovalon::RegisterSimScenes();
-  ovalon::SimSummary summary;
   std::string error;
-  if (!ovalon::RunSimulation(options, summary, &error)) {
+  ovalon::Simulator sim;
+  if (!sim.Begin(options, &error)) {
     std::cerr << "ovalon-sim: " << error << "\n";
     return 1;
   }
-  std::printf("%s\n", summary.ToJson().c_str());
+  bool minuteShown = false;
+  while (sim.Step())
+    if (memory && !minuteShown && sim.summary().seconds >= 60.0) {
+      minuteShown = true;
+      PrintMemory("60 s");
+    }
+  if (memory) PrintMemory("end");
+  if (!sim.Finish(&error)) {
+    std::cerr << "ovalon-sim: " << error << "\n";
+    return 1;
+  }
+  std::printf("%s\n", sim.summary().ToJson().c_str());
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "game/scenes/GameplayScene.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/Collider.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/core/GameplayManager.h"
@@ -28,10 +31,13 @@
 #include "game/scenes/CameraRigs.h"
 #include "game/scenes/CarFactory.h"
 #include "game/scenes/CountdownText.h"
-#include "game/scenes/DemoTraffic.h"
 #include "game/scenes/GameMenu.h"
+#include "game/scenes/PitLaneRig.h"
+#include "game/scenes/PowerupRig.h"
 #include "game/scenes/SceneLayers.h"
 #include "game/scenes/SceneTuning.h"
+#include "game/scenes/SpawnerRig.h"
+#include "game/scenes/SpawnerTuning.h"
 #include "game/scenes/TrackBuilder.h"
 
 namespace ovalon {
@@ -112,21 +118,28 @@ void Build(Scene& scene) {
   for (const BodyStyle& body : bodies.bodies)
     templates->bodies.push_back({body.name, CarFactory::BodyTemplate(body, body.color)});
 
-  GameObject* traffic = scene.CreateGameObject("Traffic");
-  auto* demo = traffic->AddComponent<DemoTraffic>();
-  const GameTuning::Traffic& t = tuning.traffic;
-  demo->count = t.count;
-  demo->minSpeedFraction = t.minSpeedFraction;
-  demo->maxSpeedFraction = t.maxSpeedFraction;
-  demo->minWidth = t.minWidth;
-  demo->maxWidth = t.maxWidth;
-  demo->clearAngle = t.clearAngle;
-  demo->replaceAfter = t.replaceAfter;
-  // The racers wear the palette's colours and, in turn, every body style (the racer's own first).
+  // The spawner: the racer template and the bodies the racers wear in turn (the palette's colours on every
+  // body style, the racer's own first), the pickups, the road patches on both surfaces' roads, the flying
+  // crates and the pit lane's pieces.
+  const SpawnerTuning spawning = SpawnerTuning::Load();
+  std::vector<Template> racerBodies;
   for (size_t i = 0; i < tuning.racerColors.size(); ++i) {
     const BodyStyle& body = i == 0 ? *racerBody : bodies.bodies[i % bodies.bodies.size()];
-    demo->templates.push_back(CarFactory::RacerTemplate(body, tuning.racerColors[i], tuning.racer));
+    racerBodies.push_back(CarFactory::BodyTemplate(body, tuning.racerColors[i]));
   }
+  const GameClips& clips = GameClips::Get();
+  SpawnerRig::BuildSpawner(scene, spawning, CarFactory::RacerTemplate(*racerBody, tuning.racerColors[0], tuning.racer),
+                           std::move(racerBodies), {clips.coin, clips.powerup, clips.crate});
+  std::vector<Collider*> roads = SpawnerRig::CollidersOnLayer(oval.standardTrack, SceneLayers::Ground);
+  for (Collider* road : SpawnerRig::CollidersOnLayer(oval.dirtTrack, SceneLayers::Ground)) roads.push_back(road);
+  SpawnerRig::BuildDecals(scene, roads);
+  SpawnerRig::BuildFlyingCrates(scene, true);
+  Transform* banner = nullptr;
+  scene.ForEachObject([&](GameObject& go) {
+    if (!banner && go.name == "StartGantry") banner = go.transform()->Find("Banner");
+  }, true);
+  PitLaneRig::Build(scene, spawning, *oval.track, oval.pitLaneParent->children(), track.stalls.centreAngle, banner,
+                    clips.whoosh);
 
   CameraRigObjects rigs = CameraRigs::Build(scene, tuning, track, car->transform(), oval.booth);
   flow->m_gameplayCamera = rigs.gameplay;
@@ -141,6 +154,10 @@ void Build(Scene& scene) {
   flow->RunCountdown = menu.countdown;
   flow->highScore = menu.highScore;
   car->GetComponent<PlayerHealth>()->HealthIcon = menu.healthIcon->transform();
+
+  // The powerups with their effects, then, last, the screens' widgets handed to every manager.
+  PowerupRig::Build(scene, *car);
+  GameMenu::Connect(scene, menu);
 }
 
 }  // namespace

@@ -241,16 +241,6 @@ GameTuning GameTuning::Load(std::string_view asset) {
   t.playerCar = car(r.Object("playerCar"));
   t.racer = car(r.Object("racer"));
 
-  AssetReader tr = r.Object("traffic");
-  t.traffic.count = tr.Int("count");
-  if (t.traffic.count < 0) tr.Fail("count", "must not be negative");
-  t.traffic.minSpeedFraction = tr.Float("minSpeedFraction");
-  t.traffic.maxSpeedFraction = tr.Float("maxSpeedFraction");
-  t.traffic.minWidth = tr.Float("minWidth");
-  t.traffic.maxWidth = tr.Float("maxWidth");
-  t.traffic.clearAngle = tr.Float("clearAngle");
-  t.traffic.replaceAfter = tr.Float("replaceAfter");
-
   AssetReader m = r.Object("menu");
   t.menu.orbitDegreesPerSecond = m.Float("orbitDegreesPerSecond");
   t.menu.orbitHeight = m.Float("orbitHeight");

@@ -103,11 +103,6 @@ struct GameTuning {
     float wreckIfAirborne = -1;
     float angularAcceleration = 0.05f;
   } playerCar, racer;
-  struct Traffic {
-    int count = 0;
-    float minSpeedFraction = 1, maxSpeedFraction = 1, minWidth = 0, maxWidth = 1, clearAngle = 0.5f,
-          replaceAfter = 4;
-  } traffic;
   struct Menu {
     float orbitDegreesPerSecond = 3, orbitHeight = 70, orbitDistance = 180, returnDelay = 3;
   } menu;

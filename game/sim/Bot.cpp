@@ -1,5 +1,6 @@
 #include "game/sim/Bot.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -34,6 +35,14 @@ std::string LaneBot::name() const {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, m_width);
   return "lane:" + std::string(buf, r.ptr);
+}
+
+float LaneBot::AimedWidth(const BotView& view) const {
+  if (!view.racerAhead || std::fabs(view.racerWidth - m_width) >= kInTheWay) return m_width;
+  // Round it on the side with more room, staying off the edges.
+  const float inside = view.racerWidth - kPassBy, outside = view.racerWidth + kPassBy;
+  const float aim = view.racerWidth > 0.5f ? inside : outside;
+  return std::clamp(aim, 0.08f, 0.92f);
 }
 
 RandomBot::RandomBot(uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}

@@ -6,7 +6,8 @@
 //   idle      never touches
 //   hold      always holds
 //   lane:W    holds while the car is further out than width fraction W (0 inner edge, 1 outer wall), judged
-//             where the car is about to be (0.75 s ahead along its velocity)
+//             where the car is about to be (0.75 s ahead along its velocity); a racer close ahead in its
+//             way moves the lane it aims for to the side of the racer with more room
 //   random    holds and lets go for random spells (its own generator, seeded from the run's seed)
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,13 @@ struct BotView {
   float width = 0.5f;    // the car's width fraction on the track (valid when carActive)
   // The width fraction where the car's velocity takes it in LaneBot::kLookAhead seconds.
   float widthAhead = 0.5f;
+  // The nearest racer ahead on the track within kRacerRange metres (kOncomingRange in Mirrex, where the
+  // racers come the other way), if any: its width fraction and its distance.
+  static constexpr float kRacerRange = 45.0f;
+  static constexpr float kOncomingRange = 110.0f;
+  bool racerAhead = false;
+  float racerWidth = 0.5f;
+  float racerDistance = 0.0f;
 };
 
 class Bot {
@@ -57,8 +65,14 @@ class HoldBot : public Bot {
 class LaneBot : public Bot {
  public:
   static constexpr float kLookAhead = 0.75f;
+  // A racer nearer than this across the track (width fraction) is in the way; the bot then aims this far
+  // to its side.
+  static constexpr float kInTheWay = 0.3f;
+  static constexpr float kPassBy = 0.32f;
   explicit LaneBot(float width) : m_width(width) {}
-  bool Press(const BotView& view) override { return view.carActive && view.widthAhead > m_width; }
+  bool Press(const BotView& view) override { return view.carActive && view.widthAhead > AimedWidth(view); }
+  // The lane aimed for: its own, or beside a racer in the way.
+  float AimedWidth(const BotView& view) const;
   std::string name() const override;
   float targetWidth() const { return m_width; }
 

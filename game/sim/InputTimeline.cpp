@@ -33,7 +33,10 @@ std::string InputTimeline::ToText() const {
   std::string out;
   out += kMagic;
   out += "\nmode " + mode + "\nseed " + std::to_string(seed) + "\ndt " + Shortest(dt) + "\nseconds " +
-         Shortest(seconds) + "\nrestart " + (restart ? "1" : "0") + "\nbot " + bot + "\nframes " +
+         Shortest(seconds) + "\nrestart " + (restart ? "1" : "0") + "\n";
+  if (resumeOnce) out += "resume_once 1\n";
+  if (cash >= 0) out += "cash " + std::to_string(cash) + "\n";
+  out += "bot " + bot + "\nframes " +
          std::to_string(frames.size()) + "\n";
   for (size_t i = 0; i < frames.size();) {
     size_t j = i;
@@ -71,8 +74,19 @@ bool InputTimeline::FromText(const std::string& text, std::string* error) {
     return fail("missing or bad \"seconds\" line");
   if (!field("restart", v) || (v != "0" && v != "1")) return fail("missing or bad \"restart\" line");
   t.restart = v == "1";
-  if (!field("bot", v)) return fail("missing \"bot\" line");
-  t.bot = v;
+  // The optional lines, then the bot.
+  if (!std::getline(in, line)) return fail("missing \"bot\" line");
+  if (line.rfind("resume_once ", 0) == 0) {
+    if (line != "resume_once 1") return fail("bad \"resume_once\" line");
+    t.resumeOnce = true;
+    if (!std::getline(in, line)) return fail("missing \"bot\" line");
+  }
+  if (line.rfind("cash ", 0) == 0) {
+    if (!ParseNumber(line.substr(5), t.cash) || t.cash < 0) return fail("bad \"cash\" line");
+    if (!std::getline(in, line)) return fail("missing \"bot\" line");
+  }
+  if (line.rfind("bot ", 0) != 0 && line != "bot") return fail("missing \"bot\" line");
+  t.bot = line.size() > 4 ? line.substr(4) : "";
   if (!field("frames", v) || !ParseNumber(v, declared) || declared < 0 || declared > kMaxFrames)
     return fail("missing or bad \"frames\" line");
   t.frames.reserve(static_cast<size_t>(declared));

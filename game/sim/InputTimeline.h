@@ -1,7 +1,7 @@
 #pragma once
 // The input of a headless run, frame by frame (which SimButtons were down), with what else the run needs to
-// be played again the same way: mode, seed, frame dt, duration, restarts. Stored as a small text file of
-// run lengths:
+// be played again the same way: mode, seed, frame dt, duration, restarts, the resume taken at the first
+// wreck and the starting cash (those two lines only when set). Stored as a small text file of run lengths:
 //
 //   ovalon-input 1
 //   mode Ovalon
@@ -9,6 +9,8 @@
 //   dt 0.016666666666666666
 //   seconds 300
 //   restart 0
+//   resume_once 1  <- optional
+//   cash 5000      <- optional
 //   bot lane:0.5
 //   frames 18000
 //   0 240          <- buttons, frames: 240 frames with nothing down
@@ -27,6 +29,8 @@ struct InputTimeline {
   double dt = 1.0 / 60.0;
   double seconds = 0;
   bool restart = false;
+  bool resumeOnce = false;
+  int cash = -1;  // the cash the run starts with; below 0: the save store's own
   std::string bot;  // the bot that drove the recorded run (information only)
   std::vector<uint8_t> frames;
 

@@ -20,12 +20,15 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/core/GameplayManager.h"
+#include "game/core/ResumeRunHelper.h"
+#include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/data/GameData.h"
 #include "game/scenes/GameplayScene.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sim/Bot.h"
 #include "game/sim/SimTestTrack.h"
+#include "game/spawning/ObstacleSpawner.h"
 
 namespace ovalon {
 
@@ -60,6 +63,37 @@ std::string Seconds(double s) {
   return text;
 }
 
+// The feat a bonus of that name scores, or nothing.
+std::string_view FeatOfBonus(std::string_view bonus) {
+  if (bonus == "Overtake") return "overtake";
+  if (bonus == "Dodge") return "dodge";
+  if (bonus == "Takedown") return "takedown";
+  return {};
+}
+
+// The nearest racer on the track ahead of the car at `p` in the driving direction, within the bot's range.
+void SeeRacerAhead(const TrackManager& track, Vector3 p, BotView& view) {
+  const ObstacleSpawner* spawner = ObstacleSpawner::instance;
+  if (!spawner) return;
+  const float direction = GameplayManager::isRightTurn() ? -1.0f : 1.0f;
+  const float playerTheta = track.GetTheta(p);
+  float nearest = GameplayManager::isRightTurn() ? BotView::kOncomingRange : BotView::kRacerRange;
+  for (const auto& entry : spawner->spawnedRacers) {
+    if (!entry.key->activeInHierarchy()) continue;
+    const Vector3 at = entry.key->transform()->position();
+    const float width = track.GetWidth(at);
+    if (width < 0.0f || width > 1.0f) continue;  // in the pits or off the road
+    const float ahead = MathExtension::mod(direction * (track.GetTheta(at) - playerTheta), 2.0f * Mathf::PI);
+    if (ahead > Mathf::PI / 2) continue;
+    const float distance = (at - p).magnitude();
+    if (distance >= nearest) continue;
+    nearest = distance;
+    view.racerAhead = true;
+    view.racerWidth = width;
+    view.racerDistance = distance;
+  }
+}
+
 }  // namespace
 
 // Hears every event: writes the log and notes the wreck cause of the run.
@@ -69,6 +103,17 @@ struct Simulator::Watcher : RunEventSink {
   bool wrecked = false;
   void OnRunEvent(const RunEvent& event) override {
     log.OnRunEvent(event);
+    // The feats scored as bonuses also get a line of their own, right after their bonus.
+    if (event.type == "bonus") {
+      for (const RunEventField& f : event.fields)
+        if (f.key == "name")
+          if (std::string_view feat = FeatOfBonus(f.s); !feat.empty()) {
+            RunEvent typed = event;
+            typed.type = feat;
+            typed.fields = {};
+            log.OnRunEvent(typed);
+          }
+    }
     if (event.type == "wreck") {
       wrecked = true;
       lastWreck.clear();
@@ -87,6 +132,7 @@ std::string SimSummary::ToJson() const {
   if (wreck.empty()) out += "null";
   else RunEventLog::AppendString(wreck, out);
   if (restart) out += ",\"runs\":" + std::to_string(runs);
+  if (resumeOnce) out += ",\"resumes\":" + std::to_string(resumes);
   out += "}";
   return out;
 }
@@ -119,6 +165,8 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
     m_options.dt = m_replay.dt;
     m_options.seconds = m_replay.seconds;
     m_options.restart = m_replay.restart;
+    m_options.resumeOnce = m_replay.resumeOnce;
+    m_options.cash = m_replay.cash;
     m_replaying = true;
   }
   GameplayManager::GameMode mode;
@@ -160,6 +208,8 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
     m_record.dt = m_options.dt;
     m_record.seconds = m_options.seconds;
     m_record.restart = m_options.restart;
+    m_record.resumeOnce = m_options.resumeOnce;
+    m_record.cash = m_options.cash;
     m_record.bot = m_bot ? m_bot->name() : m_replay.bot;
     m_record.frames.reserve(static_cast<size_t>(std::ceil(m_options.seconds / m_options.dt)) + 16);
   }
@@ -190,6 +240,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
     return fail("scene \"" + name + "\" has no game flow");
   }
   if (mode != GameplayManager::CurrentMode) flow->SetGameMode(mode);
+  if (m_options.cash >= 0) GameData::SetCash(m_options.cash);
   // Then the run, as the "Race" button starts it.
   StartRun();
   UpdateSummary();
@@ -200,6 +251,8 @@ void Simulator::StartRun() {
   if (!GameplayManager::instance) return;
   m_watcher->wrecked = false;
   m_watcher->lastWreck.clear();
+  m_resumeOffered = false;
+  m_resumePending = false;
   GameplayManager::instance->StartNewRun();
   m_runLive = true;
   ++m_summary.runs;
@@ -227,6 +280,7 @@ bool Simulator::Step() {
                       ? PlayerController::instance->m_rigidbody->velocity()
                       : Vector3{};
       view.widthAhead = TrackManager::instance->GetWidth(p + v * LaneBot::kLookAhead);
+      SeeRacerAhead(*TrackManager::instance, p, view);
     }
     // The finger rests outside a run, so that it never lands on the menu's controls.
     buttons = m_bot->Press(view) && GameplayManager::isPlaying() ? SimButtons::Touch : 0;
@@ -242,6 +296,20 @@ bool Simulator::Step() {
     if (m_watcher->lastWreck.empty() && PlayerHealth::instance)
       m_watcher->lastWreck = WreckCauseName(PlayerHealth::instance->lastWreckCause);
     if (m_watcher->lastWreck.empty()) m_watcher->lastWreck = "unknown";
+  }
+  // The first wreck of a run with --resume-once: the offer is taken, and the run is live again at "Go!".
+  if (ended && m_options.resumeOnce && !m_resumeOffered) {
+    m_resumeOffered = true;
+    if (TakeResumeOffer()) {
+      m_resumePending = true;
+      ended = false;
+    }
+  }
+  if (m_resumePending && GameplayManager::isPlaying()) {
+    m_resumePending = false;
+    m_runLive = true;
+    m_watcher->wrecked = false;
+    m_watcher->lastWreck.clear();
   }
   UpdateSummary();
   if (ended) {
@@ -262,6 +330,22 @@ bool Simulator::Step() {
   return true;
 }
 
+bool Simulator::TakeResumeOffer() {
+  ResumeRunHelper* offer = ResumeRunHelper::instance;
+  if (!offer || !offer->canResume) return false;
+  // What the run-ended screen shows: the price, the payout the resume takes back, the cash. A "resume"
+  // line follows when the offer is taken.
+  RunEvents::Event("resume_offer",
+                   {{"price", ResumeRunHelper::price()},
+                    {"payout", GameplayManager::instance ? GameplayManager::instance->temporaryEarnings() : 0},
+                    {"cash", GameData::GetCash()}});
+  offer->ResumeWithCoins();
+  // Taken: the offer is used up and the game flow counts the resume down.
+  const bool taken = !offer->canResume;
+  if (taken) ++m_summary.resumes;
+  return taken;
+}
+
 void Simulator::RunToEnd() {
   while (Step()) {
   }
@@ -272,6 +356,7 @@ void Simulator::UpdateSummary() {
   s.mode = m_options.mode;
   s.seed = m_options.seed;
   s.restart = m_options.restart;
+  s.resumeOnce = m_options.resumeOnce;
   s.seconds = Time::timeAsDouble();
   s.frames = m_frame;
   s.fixedSteps = Time::fixedStepCount();

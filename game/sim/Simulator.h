@@ -28,6 +28,11 @@ struct SimOptions {
   // Start a new run after each wreck and keep going to the limit: once the game is back in the menu, or
   // 10 s after the wreck if it stays on the ended run.
   bool restart = false;
+  // At the first wreck, take the resume offer (as the run-ended screen's button does, paying its price when
+  // the cash covers it); the run then goes on to its next wreck.
+  bool resumeOnce = false;
+  // The cash the save store holds when the run starts; below 0: whatever it holds.
+  int cash = -1;
   bool quiet = false;           // switch the engine log off
   std::string scene;            // the scene to load; empty: the gameplay scene
 };
@@ -44,11 +49,13 @@ struct SimSummary {
   int cash = 0;
   std::string wreck;            // the last run's wreck cause; empty: it was still going
   int runs = 0;                 // runs started
+  int resumes = 0;              // resume offers taken
   bool restart = false;
+  bool resumeOnce = false;
   int events = 0;               // event lines reported
 
   // {"mode":"Ovalon","seed":1,"seconds":300.0,"score":0,"laps":0,"coins":0,"cash":0,"wreck":null}
-  // (with "runs" when restarting).
+  // (with "runs" when restarting, "resumes" with --resume-once).
   std::string ToJson() const;
 };
 
@@ -80,6 +87,8 @@ class Simulator {
  private:
   struct Watcher;
   void StartRun();
+  // The first wreck with --resume-once: takes the offer; false when it was refused (the run is over).
+  bool TakeResumeOffer();
   void UpdateSummary();
   void Cleanup();
 
@@ -100,6 +109,8 @@ class Simulator {
   bool m_done = false;
   bool m_runLive = false;
   bool m_restartPending = false;
+  bool m_resumeOffered = false;   // this run's first wreck has seen the offer
+  bool m_resumePending = false;   // the resume countdown runs; the run is live again at "Go!"
   double m_wreckTime = 0;
 };
 

@@ -1,6 +1,6 @@
 // The gameplay scene as it loads: its managers started in the menu with their tuning, the oval's colliders
 // where the track's geometry says they are, the menu's controls, the counted-down run start, the wreck and
-// the way back to the menu, the car body styles and the show traffic.
+// the way back to the menu and the car body styles.
 #include <set>
 
 #include "SceneFixture.h"
@@ -24,10 +24,8 @@
 #include "game/presentation/SoundManager.h"
 #include "game/scenes/CarFactory.h"
 #include "game/scenes/CountdownText.h"
-#include "game/scenes/DemoTraffic.h"
 #include "game/scenes/SceneLayers.h"
 #include "game/scenes/SceneTuning.h"
-#include "game/scenes/WreckReturn.h"
 #include "support/AllocationCounter.h"
 
 namespace ovalon::test {
@@ -215,24 +213,25 @@ TEST_F(GameplaySceneTest, TheRaceButtonCountsARunDownAndHandsTheCarOverAtGo) {
   EXPECT_EQ(Shown(), "") << "\"Go!\" fades away by itself";
 }
 
-TEST_F(GameplaySceneTest, AWreckedCarSmokesAndBurnsThenTheMenuComesBack) {
+TEST_F(GameplaySceneTest, AWreckedCarBurnsUnderTheRunEndedScreenUntilThePlayerLeavesForTheMenu) {
   LoadScene();
   StartRunAndCountDown();
   PlayerHealth::instance->Wreck();
   Frames(0.1);
   EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
-  EXPECT_TRUE(Active("WreckNotice"));
   CarPhysics* physics = car()->gameObject()->GetComponent<CarPhysics>();
   EXPECT_TRUE(GraphicsManager::instance->IsActive(GraphicsManager::Group::Smoke, physics->Smoke));
   EXPECT_TRUE(GraphicsManager::instance->IsActive(GraphicsManager::Group::Fire, physics->Fire));
-  const float delay = FindObjectOfType<WreckReturn>()->returnDelay;
-  Frames(delay - 0.3);
+  // The run-ended screen comes after a moment and stays: nothing goes back to the menu by itself.
+  Frames(PlayerHealth::instance->runEndedDelay + 0.2);
+  EXPECT_TRUE(Active("RunEnded"));
+  EXPECT_FALSE(Active("RunUI"));
+  Frames(5.0);
   EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
-  Frames(0.4);
+  Tap("Menu");
   EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
   EXPECT_TRUE(Active("MainMenu"));
-  EXPECT_FALSE(Active("WreckNotice"));
-  EXPECT_FALSE(Active("RunUI"));
+  EXPECT_FALSE(Active("RunEnded"));
   EXPECT_TRUE(Active("MenuCamera"));
   EXPECT_FALSE(GM::playerActive());
   EXPECT_EQ(GraphicsManager::instance->ActiveCount(GraphicsManager::Group::Fire), 0);
@@ -279,29 +278,9 @@ TEST_F(GameplaySceneTest, EveryBodyStyleIsACompleteCarOfItsOwnShape) {
   EXPECT_EQ(shapes.size(), catalog.bodies.size()) << "each style has a shape of its own";
 }
 
-TEST_F(GameplaySceneTest, TheShowTrafficLapsTheOvalInTheMenu) {
-  LoadScene(true);
-  const DemoTraffic* traffic = FindObjectOfType<DemoTraffic>();
-  ASSERT_TRUE(traffic);
-  ASSERT_EQ(static_cast<int>(traffic->racers().size()), GameTuning::Load().traffic.count);
-  std::vector<Vector3> before;
-  for (RacerController* racer : traffic->racers()) before.push_back(racer->transform()->position());
-  Frames(10);
-  for (size_t i = 0; i < traffic->racers().size(); ++i) {
-    RacerController* racer = traffic->racers()[i];
-    EXPECT_EQ(racer->gameObject()->layer, SceneLayers::Racer);
-    const Vector3 p = racer->transform()->position();
-    EXPECT_GT(p.y, -0.5f);
-    EXPECT_GT((p - before[i]).magnitude(), 50.0f) << "it drives";
-    const float w = TrackManager::instance->GetWidth(p);
-    EXPECT_GT(w, 0.0f);
-    EXPECT_LT(w, 1.0f);
-  }
-}
-
 TEST_F(GameplaySceneTest, SteadyFramesOfTheMenuAndOfARunAllocateNothing) {
   LoadScene(true);
-  Frames(2);
+  Frames(20);  // the menu's racers have come round and gone back to the pool
   {
     AllocationCounter::Scope scope;
     Frames(1);
@@ -309,7 +288,7 @@ TEST_F(GameplaySceneTest, SteadyFramesOfTheMenuAndOfARunAllocateNothing) {
   }
   // A run with the road to itself (a first crash grows the physics' contact lists once), driven clear of the
   // walls through the engine's input.
-  GameObject::Find("Traffic")->SetActive(false);
+  ObstacleSpawner::challengeRules = &kEmptyRoad;
   StartRunAndCountDown();
   auto drive = [this](double seconds) {
     for (int i = 0; i < seconds / kDt; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 // The gameplay scene loaded into a fresh save store, driven at a fixed frame step with a scripted input.
-// Its show traffic is put away unless a test asks for it, so that a drive meets no other car.
+// The spawner keeps its racers, powerup rows and crates off the track unless a test asks for traffic, so
+// that a drive meets no other car.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/scenes/GameplayScene.h"
+#include "game/spawning/ObstacleSpawner.h"
 #include "support/FreshStore.h"
 
 namespace ovalon::test {
@@ -31,14 +33,14 @@ class SceneFixture : public FreshStore {
     Random::InitState(7);
     Screen::SetSize(1280, 720);
     Input::SetSource(&input);
+    ObstacleSpawner::challengeRules = traffic ? nullptr : &kEmptyRoad;
     GameplayScene::Load();
-    if (!traffic)
-      if (GameObject* t = GameObject::Find("Traffic")) t->SetActive(false);
     Engine::Frame(kDt);  // the managers start up
   }
   void TearDown() override {
     if (m_touching) input.TouchUp(0, m_point);
     Engine::Reset();
+    ObstacleSpawner::challengeRules = nullptr;
     Input::SetSource(nullptr);
     FreshStore::TearDown();
   }
@@ -82,6 +84,8 @@ class SceneFixture : public FreshStore {
   }
 
   ScriptedInput input;
+  // The road to the player alone: no racers, no powerup rows, no crates (coins still come).
+  static constexpr ChallengeSpawnRules kEmptyRoad{-1.0f, -1.0f, false, false, false};
 
  private:
   bool m_touching = false;
