@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ImageEffect.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -60,6 +61,7 @@ RenderSystem::RenderSystem() {
   m_renderers.reserve(1024);
   m_particles.reserve(256);
   m_animators.reserve(64);
+  m_effects.reserve(16);
   m_items.reserve(1024);
 }
 
@@ -104,6 +106,20 @@ void RenderSystem::Add(Animator* a) {
   AddOnce(m_animators, a);
 }
 void RenderSystem::Remove(Animator* a) { RemoveKeepingOrder(m_animators, a); }
+void RenderSystem::Add(ImageEffect* e) {
+  EnsureRegistered();
+  AddOnce(m_effects, e);
+}
+void RenderSystem::Remove(ImageEffect* e) { RemoveKeepingOrder(m_effects, e); }
+
+void RenderSystem::RunImageEffects(Camera& camera, RenderTexture* picture) {
+  // By index: an effect may disable itself (and leave the list) while it runs.
+  for (size_t i = 0; i < m_effects.size();) {
+    ImageEffect* effect = m_effects[i];
+    if (effect->gameObject() == camera.gameObject()) effect->OnRenderImage(camera, picture);
+    if (i < m_effects.size() && m_effects[i] == effect) ++i;
+  }
+}
 
 const std::vector<Camera*>& RenderSystem::cameras() {
   // Depths may change at any time: re-sort (stably, keeping the enabling order of equals) when needed.
@@ -156,6 +172,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
   RenderTexture* target = camera.targetTexture;
   if (!target) {
     if (m_screenRenderer) m_screenRenderer(camera);
+    RunImageEffects(camera, nullptr);
     return;
   }
   Rasterizer& r = Rasterizer::Shared();
@@ -170,6 +187,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
   for (const DrawItem& item : m_items)
     r.DrawMesh(*item.mesh, item.submesh, item.renderer->transform()->localToWorldMatrix(), *item.material);
   r.End();
+  RunImageEffects(camera, target);
 }
 
 void RenderSystem::OnUpdate(float dt) {
@@ -193,6 +211,7 @@ void RenderSystem::OnReset() {
   m_cameras.clear();
   m_particles.clear();
   m_animators.clear();
+  m_effects.clear();
 }
 
 }  // namespace ovalon

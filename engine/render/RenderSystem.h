@@ -3,7 +3,7 @@
 // after every Update it advances the animators, after LateUpdate (when followers have moved) it simulates
 // the particle systems, and at render time it draws every enabled camera in depth order: cameras with a
 // target texture through the CPU rasterizer, the camera without one through the screen renderer the
-// window installs (nothing headless).
+// window installs (nothing headless); after each camera, the image effects on its object.
 //
 // For the window's OpenGL side: CollectVisible lists what a camera sees in drawing order, and meshes,
 // textures and materials carry version counters and their properties.
@@ -16,10 +16,12 @@ namespace ovalon {
 
 class Animator;
 class Camera;
+class ImageEffect;
 class Material;
 class Mesh;
 class MeshRenderer;
 class ParticleSystem;
+class RenderTexture;
 
 // One draw: a submesh of a renderer's mesh with one of its materials.
 struct DrawItem {
@@ -53,6 +55,7 @@ class RenderSystem final : public EngineSystem {
   const std::vector<Camera*>& cameras();
   const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
   const std::vector<ParticleSystem*>& particleSystems() const { return m_particles; }
+  const std::vector<ImageEffect*>& imageEffects() const { return m_effects; }
 
   void OnUpdate(float dt) override;
   void OnLateUpdate() override;
@@ -64,6 +67,7 @@ class RenderSystem final : public EngineSystem {
   friend class MeshRenderer;
   friend class ParticleSystem;
   friend class Animator;
+  friend class ImageEffect;
   RenderSystem();
   void EnsureRegistered();
   void Add(Camera* c);
@@ -74,6 +78,10 @@ class RenderSystem final : public EngineSystem {
   void Remove(ParticleSystem* p);
   void Add(Animator* a);
   void Remove(Animator* a);
+  void Add(ImageEffect* e);
+  void Remove(ImageEffect* e);
+  // The enabled image effects on the camera's object, after it has drawn.
+  void RunImageEffects(Camera& camera, RenderTexture* picture);
 
   bool m_registered = false;
   bool m_camerasDirty = false;
@@ -83,6 +91,7 @@ class RenderSystem final : public EngineSystem {
   std::vector<MeshRenderer*> m_renderers;
   std::vector<ParticleSystem*> m_particles;
   std::vector<Animator*> m_animators;
+  std::vector<ImageEffect*> m_effects;
   std::vector<DrawItem> m_items;
   std::function<void(Camera&)> m_screenRenderer;
 };

@@ -16,7 +16,9 @@
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
+#include "game/presentation/SoundManager.h"
 #include "game/scoring/ScoreManager.h"
+#include "game/spawning/PowerupManager.h"
 #include "game/sponsors/Sponsors.h"
 
 namespace ovalon {
@@ -158,7 +160,8 @@ void RacerController::OnCollisionEnter(const Collision& collision) {
     takeDownTimer = kTakedownWindow;
     if (isShrunken) m_carPhysics->isWrecked = true;
   }
-  // Freezing on contact follows the ice powerup, which is not in the game yet.
+  // While the ice powerup runs, the player's touch freezes the car.
+  if (PowerupManager::isIce) Freeze(&collision);
 }
 
 void RacerController::OnMessage(std::string_view message) {
@@ -200,9 +203,16 @@ void RacerController::UnShrink() {
 }
 
 void RacerController::Freeze(const Collision* collision) {
-  (void)collision;  // the freeze sound at the first contact comes with the ice powerup
   if (isFrozen) return;
   Initialize();
+  // The ice powerup's freeze sound where the cars first touched (at the car without a contact).
+  if (const PowerupManager* powerups = PowerupManager::instance)
+    if (powerups->freezeSound)
+      if (SoundManager* sounds = SoundManager::instance) {
+        const bool touched = collision && collision->contactCount() > 0;
+        sounds->PlayClipAtPoint(powerups->freezeSound,
+                                touched ? collision->GetContact(0).point : m_transform->position());
+      }
   GraphicsManager* gm = GraphicsManager::instance;
   if (gm) gm->SpawnIceExplosion(m_transform->position());
   isFrozen = true;
@@ -237,8 +247,13 @@ void RacerController::UnFreeze() {
       ScoreTakedown();
     }
   }
-  if (gameObject()->activeInHierarchy())
+  if (gameObject()->activeInHierarchy()) {
+    if (const PowerupManager* powerups = PowerupManager::instance)
+      if (powerups->unfreezeSound)
+        if (SoundManager* sounds = SoundManager::instance)
+          sounds->PlayClipAtPoint(powerups->unfreezeSound, m_transform->position());
     if (GraphicsManager* gm = GraphicsManager::instance) gm->SpawnIceExplosion(m_transform->position());
+  }
   if (ice) ice->gameObject()->SetActive(false);
 }
 

@@ -24,6 +24,7 @@
 #include "game/sim/RunEvents.h"
 #include "game/spawning/GroundDecals.h"
 #include "game/spawning/ObstacleSpawner.h"
+#include "game/spawning/PowerupManager.h"
 #include "game/sponsors/Sponsors.h"
 
 namespace ovalon {
@@ -198,6 +199,7 @@ void GameplayManager::ResetEffects() {
     spawner->StopAllRoutines();
     spawner->PoolAll();
   }
+  if (PowerupManager* powerups = PowerupManager::instance) powerups->ResetPowerups();
   PoolAllDecals();
   if (m_carPhysics) m_carPhysics->StopAllEffects();
 }
