@@ -331,6 +331,26 @@ TEST_F(PowerupManagerTest, ResetEndsEveryEffectAndNothingComesBackLater) {
   expectCleared();
 }
 
+// The game flow clears the powerups when a run starts and when the menu comes back.
+TEST_F(PowerupManagerTest, ANewRunAndTheMenuStartWithoutPowerups) {
+  auto* flow = Object("GameplayManager")->AddComponent<GameplayManager>();
+  flow->SetInstance();
+  flow->Initialize();
+  for (bool toMenu : {false, true}) {
+    SCOPED_TRACE(toMenu ? "menu" : "new run");
+    GameplayManager::CurrentState = GameplayManager::GameState::Playing;
+    for (PT type : {PT::Metal, PT::Multiplier, PT::Turbo}) Take(type);
+    Seconds(1.0);
+    ASSERT_TRUE(PowerupManager::isTurbo && Heavy() && ScoreManager::Multiplier == 2);
+    if (toMenu) flow->StartMenuAnimations();
+    else flow->StartNewRun();
+    EXPECT_FALSE(PowerupManager::isTurbo || PowerupManager::isMetal || Heavy());
+    EXPECT_EQ(ScoreManager::Multiplier, 1);
+    EXPECT_EQ(powerups->ActivePowerupID(0), PT::None);
+    EXPECT_TRUE(player->controlSpeed);
+  }
+}
+
 TEST_F(PowerupManagerTest, FramesWithEveryEffectRunningDoNotAllocate) {
   const float p = track->GetPlayerTheta();
   for (int i = 0; i < 6; ++i) spawner->SpawnRacerAtTheta(p + 0.5f + 0.1f * static_cast<float>(i), 20.0f);
