@@ -92,7 +92,7 @@ void RunScreens::KeepScreenWithState() {
   if (GM::CurrentState == GM::GameState::MainMenu && !Showing(mainMenuScreen)) {
     if (canvas->isPaused || Showing(pauseScreen)) canvas->UnpauseInstantly();
     canvas->ActivateCanvas(mainMenuScreen);
-  } else if (GM::isPlaying() && Showing(mainMenuScreen)) {
+  } else if (GM::isPlaying() && (Showing(mainMenuScreen) || Showing(runEndedScreen))) {
     canvas->ActivateCanvas(gameplayScreen);
   }
   // The overlay is put away outside runs (the game flow shows it at "Go!").
@@ -116,6 +116,22 @@ void RunScreens::HandleKeys() {
 }
 
 void RunScreens::UpdateRunEnded() {
+  if (summarySource && summary) {
+    // The same text without its carriage returns.
+    const std::string& from = summarySource->text;
+    size_t n = 0;
+    bool same = true;
+    for (char c : from) {
+      if (c == '\r') continue;
+      same = same && n < summary->text.size() && summary->text[n] == c;
+      ++n;
+    }
+    if (!same || n != summary->text.size()) {
+      summary->text.clear();
+      for (char c : from)
+        if (c != '\r') summary->text.push_back(c);
+    }
+  }
   const bool canPay = CanContinue();
   if (continueButton) continueButton->interactable = canPay;
   if (continueNote && static_cast<int>(canPay) != m_shownContinue) {

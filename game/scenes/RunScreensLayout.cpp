@@ -113,8 +113,8 @@ GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, Menu
   GameObject* cashPlate = UiObject("CashPlate", r, {1, 1}, {-190, -40}, {200, 52});
   Plate(cashPlate, kShade);
   Label(UiObject("Dollar", cashPlate->transform(), {0, 0.5f}, {22, 0}, {30, 48}), "$", 30, kGold, FontStyle::Bold);
-  out.coinText = Label(UiObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {8, 0}, {170, 48}), "0", 30, kWhite,
-                       FontStyle::Bold, TextAnchor::MiddleRight);
+  out.coinText = Label(UiObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {18, 0}, {150, 48}), "0", 30, kWhite,
+                       FontStyle::Bold, TextAnchor::MiddleLeft);
   out.coinText->text.reserve(32);
 
   Button* pause = CaptionedButton("Pause", r, {1, 1}, {-50, -40}, {56, 56}, "II", 30, kSlate, kWhite);
@@ -155,10 +155,17 @@ GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) 
   Plate(summary, kShade);
   Label(UiObject("Names", summary->transform(), {0.5f, 0.5f}, {-120, 0}, {260, 170}),
         "Score\n\nCoins\nSponsor\nTotal paid", 28, kWhite, FontStyle::Bold, TextAnchor::MiddleRight);
-  GameObject* values = UiObject("Values", summary->transform(), {0.5f, 0.5f}, {130, 0}, {240, 170});
+  GameObject* values = UiObject("Values", summary->transform(), {0.5f, 0.5f}, {150, 0}, {240, 170});
   auto* display = values->AddComponent<DisplayScore>();
-  display->scoreDisplay = Label(values, "", 28, kWhite, FontStyle::Normal, TextAnchor::MiddleLeft);
   display->showCoins = true;
+  // The summary's lines end in "\r\n", which our text layout would draw as a glyph: the screen shows a
+  // copy with "\n" endings (RunScreens keeps it up to date) and the summary's own text is not drawn.
+  Text* source = Label(UiObject("Source", values->transform(), {0.5f, 0.5f}, {0, 0}, {240, 170}), "", 28, kWhite);
+  source->SetEnabled(false);
+  display->scoreDisplay = source;
+  screens.summarySource = source;
+  screens.summary = Label(values, "", 28, kWhite, FontStyle::Normal, TextAnchor::MiddleLeft);
+  screens.summary->text.reserve(128);
   screens.laps = Label(UiObject("Laps", e, {0.5f, 0.5f}, {0, -14}, {560, 32}), "", 26, kWhite);
   screens.laps->text.reserve(32);
 
@@ -171,13 +178,13 @@ GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) 
 
   // The paid resume, shown while the run may still be resumed.
   GameObject* offer = UiObject("ResumeOffer", e, {0.5f, 0.5f}, {0, -146}, {520, 110});
-  GameObject* cont = UiObject("Continue", offer->transform(), {0.5f, 1}, {0, -34}, {380, 66});
+  GameObject* cont = UiObject("Continue", offer->transform(), {0.5f, 1}, {0, -34}, {440, 66});
   Button* button = MakeButton(cont, {0.3f, 0.72f, 0.42f, 1});
-  Label(UiObject("Caption", cont->transform(), {0.5f, 0.5f}, {-60, 0}, {200, 60}), "Continue", 34, kInk,
+  Label(UiObject("Caption", cont->transform(), {0.5f, 0.5f}, {-95, 0}, {210, 60}), "Continue", 34, kInk,
         FontStyle::Bold);
-  Text* price = Label(UiObject("Price", cont->transform(), {0.5f, 0.5f}, {96, 0}, {160, 60}), "", 30, kInk,
+  Label(UiObject("Dollar", cont->transform(), {0.5f, 0.5f}, {32, 0}, {20, 60}), "$", 30, kInk, FontStyle::Bold);
+  Text* price = Label(UiObject("Price", cont->transform(), {0.5f, 0.5f}, {124, 0}, {170, 60}), "", 30, kInk,
                       FontStyle::Bold, TextAnchor::MiddleLeft);
-  Label(UiObject("Dollar", cont->transform(), {0.5f, 0.5f}, {8, 0}, {20, 60}), "$", 30, kInk, FontStyle::Bold);
   button->onClick.AddListener([s = &screens] { s->Continue(); });
   screens.continueButton = button;
   screens.continueNote = Label(UiObject("Note", offer->transform(), {0.5f, 0}, {0, 12}, {520, 26}), "", 20, kWhite);

@@ -50,9 +50,13 @@ class RunScreensTest : public GameFlowScene {
   int ShownScreen() const { return menu.gameplayCanvas->currentCanvas; }
   std::string Countdown() const { return std::string(menu.countdown->shown()); }
   bool Frozen() const { return Time::timeScale() == 0.0f && AudioListener::pause; }
-  std::string Summary() const {
-    const DisplayScore* display = menu.canvas->GetComponentInChildren<DisplayScore>(true);
-    return display && display->scoreDisplay ? display->scoreDisplay->text : "";
+  // The summary as the run-ended screen shows it.
+  std::string Summary() const { return menu.screens->summary->text; }
+  // The summary of these numbers, with line breaks as the screen draws them.
+  static std::string Expected(int runScore, int coins, int sponsor) {
+    std::string text = DisplayScore::Summary("", "", true, runScore, coins, sponsor);
+    std::erase(text, '\r');
+    return text;
   }
 
   // Enter in the menu, then the countdown to "Go!".
@@ -148,7 +152,7 @@ TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoC
   EarnAndWreck(40, 25);
   const int runScore = score->ScoreInt();
   ASSERT_GT(runScore, 0);
-  EXPECT_EQ(Summary(), DisplayScore::Summary("", "", true, runScore, 40, 25));
+  EXPECT_EQ(Summary(), Expected(runScore, 40, 25));
   EXPECT_TRUE(menu.highScore->activeSelf()) << "the first run beats an empty high score";
   EXPECT_TRUE(menu.resumeMenu->activeSelf());
   EXPECT_EQ(menu.resumePrice->text, "10,000");
@@ -184,7 +188,7 @@ TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoC
   EarnAndWreck(10, 30);
   EXPECT_FALSE(menu.resumeMenu->activeSelf());
   EXPECT_EQ(GameData::GetCash(), 50 + 30);
-  EXPECT_EQ(Summary(), DisplayScore::Summary("", "", true, score->ScoreInt(), 50, 30));
+  EXPECT_EQ(Summary(), Expected(score->ScoreInt(), 50, 30));
   Press(Key::Escape);
   EXPECT_EQ(ShownScreen(), kMenu);
   EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
