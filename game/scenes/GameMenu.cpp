@@ -23,7 +23,6 @@
 #include "game/scenes/RunScreensLayout.h"
 #include "game/scenes/RunScreensWidgets.h"
 #include "game/scenes/SceneTuning.h"
-#include "game/scenes/WreckReturn.h"
 #include "game/scoring/GameplayCanvas.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/ObstacleSpawner.h"
@@ -63,7 +62,6 @@ bool MenuController::HandleKeys() {
 }
 
 void MenuController::Update() {
-  if (wreckNotice && wreckNotice->activeSelf() != GM::isEnded()) wreckNotice->SetActive(GM::isEnded());
   if (GM::CurrentState != GM::GameState::MainMenu) return;
   const size_t mode = static_cast<size_t>(GM::CurrentMode);
   for (size_t i = 0; i < modeFaces.size(); ++i)
@@ -125,18 +123,6 @@ CountdownText* BuildCountdown(const char* name, Transform* ui) {
   return countdown;
 }
 
-// The wreck notice of a scene whose run screens are not connected.
-GameObject* BuildWreckNotice(Transform* ui) {
-  GameObject* notice = Panel("WreckNotice", ui);
-  Plate(UiObject("Plate", notice->transform(), {0.5f, 0.5f}, {0, 110}, {560, 150}), kShade);
-  Label(UiObject("Wrecked", notice->transform(), {0.5f, 0.5f}, {0, 130}, {540, 90}), "Wrecked!", 80, kRed,
-        FontStyle::Bold);
-  Label(UiObject("Back", notice->transform(), {0.5f, 0.5f}, {0, 68}, {540, 30}), "Back to the menu in a moment", 22,
-        kWhite);
-  notice->SetActive(false);
-  return notice;
-}
-
 template <class T>
 T* FindInScene(Scene& scene) {
   T* found = nullptr;
@@ -186,10 +172,7 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
   out.unpauseCountdown = BuildCountdown("UnpauseCountdown", ui);
   runCanvas->UnpauseText = out.unpauseCountdown;
 
-  out.wreckNotice = BuildWreckNotice(ui);
-  controller->wreckNotice = out.wreckNotice;
-  out.wreckReturn = root->AddComponent<WreckReturn>();
-  out.wreckReturn->returnDelay = tuning.menu.returnDelay;
+  out.runEndedDelay = tuning.menu.returnDelay;
   return out;
 }
 
@@ -210,6 +193,7 @@ void GameMenu::Connect(Scene& scene, const MenuObjects& menu) {
     health->HealthIcon = menu.healthIcon ? menu.healthIcon->transform() : nullptr;
     health->m_gameplayCanvas = menu.gameplayCanvas;
     health->RunEndedMenu = menu.screens ? menu.screens->runEndedScreen : 3;
+    health->runEndedDelay = menu.runEndedDelay;
   }
   if (auto* resume = FindInScene<ResumeRunHelper>(scene)) {
     resume->resumeMenu = menu.resumeMenu;
@@ -226,10 +210,6 @@ void GameMenu::Connect(Scene& scene, const MenuObjects& menu) {
       if (GM::instance) GM::instance->ResumeRun();
     });
   }
-  // The run-ended screen takes over from the wreck notice and the return to the menu.
-  if (menu.wreckReturn) menu.wreckReturn->SetEnabled(false);
-  if (menu.controller) menu.controller->wreckNotice = nullptr;
-  if (menu.wreckNotice) menu.wreckNotice->SetActive(false);
 }
 
 }  // namespace ovalon

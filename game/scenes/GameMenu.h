@@ -22,15 +22,12 @@ class PowerupDisplay;
 class RunScreens;
 class Scene;
 class Text;
-class WreckReturn;
 struct GameTuning;
 
 // The main menu's labels and buttons.
 class MenuController : public Behaviour {
  public:
   RunScreens* screens = nullptr;
-  // Shown after a wreck while the run screens are not connected to the scene's managers.
-  GameObject* wreckNotice = nullptr;
   Text* cashLabel = nullptr;
   Button* raceButton = nullptr;
   // Ovalon, Dustara, Mirrex.
@@ -75,9 +72,8 @@ struct MenuObjects {
   GameObject* resumeMenu = nullptr;
   Button* resumeButton = nullptr;
   Text* resumePrice = nullptr;
-  // Until Connect: the wreck notice and the return to the menu a moment after a wreck.
-  GameObject* wreckNotice = nullptr;
-  WreckReturn* wreckReturn = nullptr;
+  // Real seconds from a wreck to the run-ended screen (the scene's tuning).
+  float runEndedDelay = 3.0f;
 };
 
 namespace GameMenu {
@@ -85,8 +81,7 @@ namespace GameMenu {
 MenuObjects Build(Scene& scene, const GameTuning& tuning);
 // Hands the screens' widgets to the managers of the scene (score texts and message slots, the oil splat,
 // the health display and the run screens, the resume offer, the run overlay, the countdown and the badge).
-// Called once, after every manager of the gameplay scene exists; the run-ended screen then follows a wreck
-// in place of the return to the menu.
+// Called once, after every manager of the gameplay scene exists.
 void Connect(Scene& scene, const MenuObjects& menu);
 
 }  // namespace GameMenu

@@ -45,14 +45,16 @@ SpritePtr OilSplatSprite() {
   struct Blot {
     float x, y, r;
   };
-  Blot blots[40];
+  Blot blots[36];
   for (Blot& b : blots) {
-    // Mostly along the edges, a few further in.
-    const float edge = next();
-    float x = next() * kW, y = next() * kH;
-    if (edge < 0.4f) x = next() < 0.5f ? next() * 50 : kW - next() * 50;
-    else if (edge < 0.75f) y = next() < 0.5f ? next() * 35 : kH - next() * 35;
-    b = {x, y, 8 + next() * 26};
+    // Round the edges; the middle, where the car is, stays clear.
+    float x = 0, y = 0;
+    do {
+      x = next() * kW;
+      y = next() * kH;
+    } while ((x - kW / 2.0f) * (x - kW / 2.0f) / (125.0f * 125.0f) + (y - kH / 2.0f) * (y - kH / 2.0f) / (70.0f * 70.0f) <
+             1.0f);
+    b = {x, y, 8 + next() * 22};
   }
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {

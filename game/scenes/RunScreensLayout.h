@@ -20,7 +20,7 @@ GameObject* BuildPause(Transform* ui, RunScreens& screens);
 // The summary, the badge, the resume offer and the way on. Fills the badge's and the offer's fields of
 // `out` and the screen's labels of `screens`.
 GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out);
-// Dark oil blots, thicker towards the screen's edges, on a transparent picture.
+// Dark oil blots round the screen's edges (the middle stays clear), on a transparent picture.
 SpritePtr OilSplatSprite();
 
 }  // namespace RunScreensLayout
