@@ -3,10 +3,13 @@
 // camera at all.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "PowerupScene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "game/presentation/ShaderIDs.h"
@@ -32,6 +35,11 @@ class PowerupEffectsTest : public PowerupScene {
     camera->cullingMask = 0;
     auto* stretch = go->AddComponent<TurboStretch>();
     stretch->SetEnabled(false);
+    // Another camera renders too; the stretch runs only after its own.
+    other = std::make_shared<RenderTexture>(8, 8);
+    auto* second = Object("Other Camera")->AddComponent<Camera>();
+    second->targetTexture = other.get();
+    second->cullingMask = 0;
     return stretch;
   }
   float Brightness(int x, int y) const {
@@ -39,7 +47,7 @@ class PowerupEffectsTest : public PowerupScene {
     return (c.r + c.g + c.b) / (3.0f * 255.0f);
   }
 
-  std::shared_ptr<RenderTexture> picture;
+  std::shared_ptr<RenderTexture> picture, other;
   Camera* camera = nullptr;
 };
 
@@ -82,6 +90,32 @@ TEST_F(PowerupEffectsTest, StretchDarkensTheEdgesOfThePictureOnlyWhileOn) {
   stretch->FadeOut(0.1f);
   Seconds(0.2);
   EXPECT_NEAR(Brightness(0, 0), plainCorner, 0.01f);
+}
+
+// The window's camera has its picture on the GPU: the streaks and the vignette show on a quad in front of it.
+TEST_F(PowerupEffectsTest, OnTheWindowsCameraTheStretchShowsAnOverlayFillingTheView) {
+  GameObject* go = Object("Window Camera");
+  auto* window = go->AddComponent<Camera>();
+  window->fieldOfView = 60.0f;
+  auto* stretch = go->AddComponent<TurboStretch>();
+  GameObject* quad = Object("Overlay", go->transform());
+  auto* overlay = quad->AddComponent<MeshRenderer>(std::make_shared<Material>("Unlit/Transparent"));
+  overlay->SetEnabled(false);
+  stretch->overlay = overlay;
+  stretch->SetEnabled(false);
+  stretch->FadeIn(0.1f);
+  Seconds(0.2);
+  ASSERT_TRUE(overlay->enabled());
+  const Vector3 at = quad->transform()->localPosition();
+  EXPECT_GT(at.z, window->nearClipPlane);
+  const float height = 2.0f * at.z * std::tan(30.0f * Mathf::Deg2Rad);
+  EXPECT_NEAR(quad->transform()->localScale().y, height, 1e-4f);
+  EXPECT_NEAR(quad->transform()->localScale().x, height * window->aspect(), 1e-4f);
+  EXPECT_GT(overlay->material()->color().a, 0.5f);
+  EXPECT_EQ(overlay->material()->mainTexture(), stretch->texture);
+  stretch->FadeOut(0.1f);
+  Seconds(0.2);
+  EXPECT_FALSE(overlay->enabled());
 }
 
 TEST_F(PowerupEffectsTest, TurboRunsTheStretchOnTheGameCamera) {
