@@ -192,8 +192,9 @@ const std::vector<SpritePtr>& PowerupDisplay::GeneratedIcons() {
 PowerupDisplay* PowerupDisplay::BuildWidgets(Scene& scene, Transform& parent) {
   (void)scene;  // UI objects go into the parent's scene
   const int slots = PowerupManager::PowerupCount;
-  GameObject* row = Widget("PowerupDisplay", &parent, {0.5f, 1.0f}, {0, -130},
-                           {kSlotSpacing * static_cast<float>(slots), kIconSize + 2.0f * kBarHeight + 8.0f});
+  // The row fills the parent; the slots sit side by side round its middle.
+  GameObject* row = CreateUIObject("PowerupDisplay", &parent);
+  row->GetComponent<RectTransform>()->Stretch();
   auto* display = row->AddComponent<PowerupDisplay>();
   const auto& icons = GeneratedIcons();
   display->powerupIcons.assign(icons.begin(), icons.begin() + 8);

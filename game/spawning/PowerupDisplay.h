@@ -34,7 +34,8 @@ class PowerupDisplay : public Singleton<PowerupDisplay> {
   PowerupManager* manager = nullptr;
 
   // Builds the slots (icons and time bars) under a UI parent, with the game's generated icons, and returns
-  // the display driving them. The row is anchored to the top middle of the parent.
+  // the display driving them. The row fills the parent, the five slots side by side round its middle
+  // (kSlotSpacing apart: a parent of 5 x kSlotSpacing by kIconSize + 3 x kBarHeight holds them).
   static PowerupDisplay* BuildWidgets(Scene& scene, Transform& parent);
   // The generated icons: the eight powerups, then x4 and x8.
   static const std::vector<SpritePtr>& GeneratedIcons();
