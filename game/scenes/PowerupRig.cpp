@@ -90,8 +90,9 @@ std::shared_ptr<Material> ParticleLook(const char* name) {
   return m;
 }
 
+// Tinted, see-through and seen from both sides.
 std::shared_ptr<Material> GlassLook(const char* name, Color color, std::shared_ptr<Texture2D> texture) {
-  auto m = std::make_shared<Material>("Unlit/Transparent");
+  auto m = std::make_shared<Material>(ShaderIDs::ParticleShader);
   m->SetName(name);
   m->SetColor(color);
   m->SetMainTexture(std::move(texture));
@@ -184,7 +185,7 @@ TurboStretch* AddStretch(Scene& scene, Camera& camera) {
     quad->SetVertices(v);
     quad->SetUVs(uv);
     quad->SetTriangles(tris);
-    auto material = std::make_shared<Material>("Unlit/Transparent");
+    auto material = std::make_shared<Material>(ShaderIDs::ParticleShader);
     material->SetName("Turbo Overlay");
     material->SetRenderQueue(4000);
     MeshRenderer* overlay = AddShape(scene, camera.transform(), "Turbo Overlay", quad, material);
@@ -248,7 +249,7 @@ PowerupManager* Build(Scene& scene, GameObject& playerCar) {
   }
   {
     Color cone = turbo;
-    cone.a = 0.3f;
+    cone.a = 0.15f;
     manager->turboCone = AddShape(scene, car, "Turbo Cone", Cone(24), GlassLook("Turbo Cone", cone, SoftBand()));
     fitter->boostWave = manager->turboCone->transform();
   }
