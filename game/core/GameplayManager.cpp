@@ -25,6 +25,7 @@
 #include "game/spawning/GroundDecals.h"
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/PowerupManager.h"
+#include "game/spawning/TurboParticles.h"
 #include "game/sponsors/Sponsors.h"
 
 namespace ovalon {
@@ -302,6 +303,9 @@ Routine GameplayManager::RunStart() {
   RestorePlayerHealth();
   SetPlayerProtection(true);
   ScoreManager::Multiplier = 1;
+  // 5. The turbo's tail-light particles take the livery's tail lights.
+  if (GameObject* car = PlayerCar())
+    if (TurboParticles* turbo = car->GetComponent<TurboParticles>()) turbo->OnTailLightChange();
   // 6.
   SetTargetSpeed(PlayerMinSpeed());
   SetWrecked(false);

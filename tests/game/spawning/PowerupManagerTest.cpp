@@ -10,10 +10,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture2D.h"
 #include "game/data/GamesServiceReports.h"
 #include "game/data/Statistics.h"
 #include "game/presentation/ShaderIDs.h"
 #include "game/services/ServiceSettings.h"
+#include "game/spawning/TurboParticles.h"
 #include "support/AllocationCounter.h"
 
 namespace ovalon::test {
@@ -349,6 +351,12 @@ TEST_F(PowerupManagerTest, ANewRunAndTheMenuStartWithoutPowerups) {
     EXPECT_EQ(powerups->ActivePowerupID(0), PT::None);
     EXPECT_TRUE(player->controlSpeed);
   }
+  // A run also gives the turbo's glow the livery's tail lights.
+  auto lights = std::make_shared<Texture2D>(4, 4);
+  TurboParticles::tailLightTexture = lights;
+  flow->StartNewRun();
+  TurboParticles::tailLightTexture = nullptr;
+  EXPECT_EQ(car->GetComponent<TurboParticles>()->material->GetTexture(ShaderIDs::MainTex), lights);
 }
 
 TEST_F(PowerupManagerTest, FramesWithEveryEffectRunningDoNotAllocate) {
