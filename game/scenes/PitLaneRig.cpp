@@ -7,7 +7,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/core/GameplayManager.h"
 #include "game/core/TrackManager.h"
 #include "game/scenes/MeshBuilder.h"
 #include "game/scenes/SceneArt.h"
@@ -17,16 +16,6 @@
 #include "game/spawning/WhooshEffect.h"
 
 namespace ovalon {
-
-void PitLaneDirection::Start() { Update(); }
-
-void PitLaneDirection::Update() {
-  const bool reversed = GameplayManager::isRightTurn();
-  const PitTriggerType a = reversed ? PitTriggerType::Exit : PitTriggerType::Entrance;
-  const PitTriggerType b = reversed ? PitTriggerType::Entrance : PitTriggerType::Exit;
-  if (first) first->TriggerType = a;
-  if (second) second->TriggerType = b;
-}
 
 namespace {
 
@@ -75,10 +64,8 @@ PitLaneObjects PitLaneRig::Build(Scene& scene, const SpawnerTuning& tuning, cons
                                     p.triggerDepth, 3.0f);
   out.exit = Across<PitTrigger>(scene, "PitExit", parent, stallsAngle + p.exitAfter, pitSide, outer, p.triggerDepth,
                                 3.0f);
-  auto* direction = root->AddComponent<PitLaneDirection>();
-  direction->first = out.entrance;
-  direction->second = out.exit;
-  direction->Update();
+  out.entrance->TriggerType = PitTriggerType::Entrance;
+  out.exit->TriggerType = PitTriggerType::Exit;
   out.entrance->gameObject()->SetActive(true);
   out.exit->gameObject()->SetActive(true);
 

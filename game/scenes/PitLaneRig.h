@@ -1,11 +1,11 @@
 #pragma once
-// The track-side pieces that react to cars: the pit lane's entrance and exit triggers (which swap roles
-// when the mode drives the other way round), the pit-stop zone along the stalls, the pit boxes behind the
+// The track-side pieces that react to cars: the pit lane's entrance and exit triggers (racers drive the
+// same way round in every mode, so they meet the entrance first even in Mirrex), the pit-stop zone along
+// the stalls, the pit boxes behind the
 // stalls with the view rule that hides them, and the whoosh under the start gantry.
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Behaviour.h"
 #include "game/scenes/SpawnerTuning.h"
 
 namespace ovalon {
@@ -19,19 +19,8 @@ class TrackManager;
 class Transform;
 class WhooshEffect;
 
-// Keeps the pit triggers' roles in the driving direction: in Mirrex the cars meet the exit first.
-class PitLaneDirection : public Behaviour {
- public:
-  // Placed before the stalls in the Ovalon direction, and after them.
-  PitTrigger* first = nullptr;
-  PitTrigger* second = nullptr;
-
-  void Start() override;
-  void Update() override;
-};
-
 struct PitLaneObjects {
-  PitTrigger* entrance = nullptr;  // the trigger before the stalls (Ovalon)
+  PitTrigger* entrance = nullptr;  // before the stalls
   PitTrigger* exit = nullptr;
   PitPoints* stop = nullptr;
   GameObject* pitBoxes = nullptr;

@@ -17,7 +17,7 @@ struct SpawnerTuning {
   int powerupCount = 3;
   int crateCount = 4;
   struct PitLane {
-    // Radians before (entrance) and after (exit) the stalls' centre, in the Ovalon driving direction.
+    // Radians before (entrance) and after (exit) the stalls' centre, in the racers' driving direction.
     float entranceBefore = 0.9f, exitAfter = 0.9f;
     // The entrance reaches this fraction of the track width out from the inner edge.
     float entranceWidth = 0.2f;
