@@ -116,47 +116,47 @@ void PowerupManager::Apply(PowerupTypes type, int slot) {
   timer = NoBarTimer;
   switch (type) {
     case PowerupTypes::Repair:
-      if (PlayerHealth* health = PlayerHealth::instance) health->Heal(PowerupUpgrades::repairStrength());
+      if (PlayerHealth* health = PlayerHealth::instance) health->Heal(upgrades.repairStrength);
       Statistics::RepairsUsed += 1;
       break;
     case PowerupTypes::Metal:
-      duration = timer = PowerupUpgrades::metalDuration();
+      duration = timer = upgrades.metalDuration;
       StopRoutine(metalRunning);
       metalRunning = StartRoutine(Metal(duration));
       Statistics::MetalUsed += 1;
       break;
     case PowerupTypes::Bomb:
       StopRoutine(bombRunning);
-      bombRunning = StartRoutine(Bomb(PowerupUpgrades::boomChance()));
+      bombRunning = StartRoutine(Bomb(upgrades.boomChance));
       Statistics::BoomsUsed += 1;
       break;
     case PowerupTypes::Shrink:
       StopRoutine(shrinkRunning);
-      shrinkRunning = StartRoutine(Shrink(PowerupUpgrades::shrinkChance()));
+      shrinkRunning = StartRoutine(Shrink(upgrades.shrinkChance));
       Statistics::ShrinkUsed += 1;
       break;
     case PowerupTypes::Multiplier: {
-      duration = timer = PowerupUpgrades::multiplierDuration();
-      const int m = ScoreManager::DoubledMultiplier(PowerupUpgrades::multiplierMax());
+      duration = timer = upgrades.multiplierDuration;
+      const int m = ScoreManager::DoubledMultiplier(upgrades.multiplierMax);
       StopRoutine(multiplierRunning);
       multiplierRunning = StartRoutine(Multiplier(m, duration));
       Statistics::MultipliersUsed += 1;
       break;
     }
     case PowerupTypes::Ice:
-      duration = timer = PowerupUpgrades::freezeDuration();
+      duration = timer = upgrades.freezeDuration;
       StopRoutine(freezeRunning);
       freezeRunning = StartRoutine(Ice(duration));
       Statistics::FreezesUsed += 1;
       break;
     case PowerupTypes::Magnet:
-      duration = timer = PowerupUpgrades::magnetDuration();
+      duration = timer = upgrades.magnetDuration;
       StopRoutine(magnetRunning);
       magnetRunning = StartRoutine(Magnet(duration));
       Statistics::MagnetsUsed += 1;
       break;
     case PowerupTypes::Turbo:
-      duration = timer = PowerupUpgrades::turboDuration();
+      duration = timer = upgrades.turboDuration;
       StopRoutine(turboRunning);
       turboRunning = StartRoutine(Turbo(duration));
       Statistics::TurbosUsed += 1;
@@ -273,7 +273,20 @@ void PowerupManager::Update() {
 
 // ---- Reset ----
 
+void PowerupManager::ReadUpgrades() {
+  upgrades.repairStrength = PowerupUpgrades::repairStrength();
+  upgrades.metalDuration = PowerupUpgrades::metalDuration();
+  upgrades.boomChance = PowerupUpgrades::boomChance();
+  upgrades.shrinkChance = PowerupUpgrades::shrinkChance();
+  upgrades.multiplierDuration = PowerupUpgrades::multiplierDuration();
+  upgrades.multiplierMax = PowerupUpgrades::multiplierMax();
+  upgrades.freezeDuration = PowerupUpgrades::freezeDuration();
+  upgrades.magnetDuration = PowerupUpgrades::magnetDuration();
+  upgrades.turboDuration = PowerupUpgrades::turboDuration();
+}
+
 void PowerupManager::ResetPowerups() {
+  ReadUpgrades();
   activePowerups.fill(PowerupTypes::None);
   powerupTimers.fill(-1.0f);
   powerupDurations.fill(0.0f);

@@ -84,6 +84,14 @@ class PowerupManager : public Singleton<PowerupManager>, public PowerupReceiver 
   static inline bool magnetOn = false;
   static inline bool isTurbo = false;
 
+  // The upgrade values of the run, read from the save store at every reset (upgrades are bought between
+  // runs), so that taking a powerup reads no stored setting.
+  struct Upgrades {
+    float repairStrength = 0, metalDuration = 0, boomChance = 0, shrinkChance = 0, multiplierDuration = 0;
+    int multiplierMax = 1;
+    float freezeDuration = 0, magnetDuration = 0, turboDuration = 0;
+  } upgrades;
+
   RoutineHandle metalRunning, bombRunning, shrinkRunning, multiplierRunning, freezeRunning, magnetRunning,
       turboRunning;
   AudioSource* turboSound = nullptr;
@@ -97,8 +105,9 @@ class PowerupManager : public Singleton<PowerupManager>, public PowerupReceiver 
 
   // The powerup in slot `index` (None out of range).
   PowerupTypes ActivePowerupID(int index) const;
-  // Ends every effect at once and empties the slots.
+  // Ends every effect at once and empties the slots; reads the upgrade values for what comes next.
   void ResetPowerups();
+  void ReadUpgrades();
 
   void Awake() override;
   void Initialize() override;

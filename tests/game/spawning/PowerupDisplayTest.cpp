@@ -90,6 +90,7 @@ TEST_F(PowerupDisplayTest, LastingPowerupsShowTheTimeLeftOnTheirBar) {
 
 TEST_F(PowerupDisplayTest, StackedMultipliersShowTheirX4AndX8Icons) {
   SetLevel("Multiplier", "Max Multiplier", 2);
+  powerups->ResetPowerups();
   const SpritePtr expected[] = {display->powerupIcons[static_cast<size_t>(PT::Multiplier)], display->x4Multiplier,
                                 display->x8Multiplier};
   for (const SpritePtr& icon : expected) {

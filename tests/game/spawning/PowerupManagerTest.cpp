@@ -111,9 +111,9 @@ TEST_F(PowerupManagerTest, MultipliersStackUpToTheUpgradedCapAndEndAtOne) {
       GamesServiceReports::ACHIEVEMENT_PREFIX + ServiceSettings::Get().gamesService.AchievementId("DoublingDown");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.maxLevel);
-    powerups->ResetPowerups();
     GameData::SetBool(doublingDown, true);
     SetLevel("Multiplier", "Max Multiplier", c.maxLevel);
+    powerups->ResetPowerups();
     for (int expected : c.steps) {
       Take(PT::Multiplier);
       EXPECT_EQ(ScoreManager::Multiplier, expected);
@@ -148,8 +148,8 @@ TEST_F(PowerupManagerTest, MetalAndTurboKeepTheCarHeavyUntilBothHaveEnded) {
   }
   {
     SCOPED_TRACE("metal ends during the turbo");
-    powerups->ResetPowerups();
     SetLevel("Turbo", "Duration", 10);
+    powerups->ResetPowerups();
     Take(PT::Turbo);
     Seconds(1.0);
     Take(PT::Metal);
@@ -233,6 +233,7 @@ TEST_F(PowerupManagerTest, ShrinkCatchesRacersByItsChanceHalfASecondAfterThePick
   {
     SCOPED_TRACE("the strongest shrink catches every car");
     SetLevel("Shrink", "Strength", 10);
+    powerups->ResetPowerups();
     Take(PT::Shrink);
     Seconds(0.6);
     EXPECT_EQ(shrunken(), 6);
@@ -359,21 +360,40 @@ TEST_F(PowerupManagerTest, ANewRunAndTheMenuStartWithoutPowerups) {
   EXPECT_EQ(car->GetComponent<TurboParticles>()->material->GetTexture(ShaderIDs::MainTex), lights);
 }
 
-TEST_F(PowerupManagerTest, FramesWithEveryEffectRunningDoNotAllocate) {
+TEST_F(PowerupManagerTest, PickupsAndFramesWithEveryEffectRunningDoNotAllocate) {
   const float p = track->GetPlayerTheta();
   for (int i = 0; i < 6; ++i) spawner->SpawnRacerAtTheta(p + 0.5f + 0.1f * static_cast<float>(i), 20.0f);
   SetLevel("Multiplier", "Max Multiplier", 1);
-  for (PT type : {PT::Metal, PT::Multiplier, PT::Ice, PT::Magnet, PT::Turbo}) Take(type);
+  powerups->ResetPowerups();
   physics->m_carBody->ApplyPlainMaterial();
-  Seconds(2.0);  // every effect has started and its particles have filled their pools
+  // Every powerup once to warm up: its routine's frame, its sounds, its particles.
+  auto takeAll = [&] {
+    for (PT type : {PT::Repair, PT::Bomb, PT::Shrink}) Take(type);
+    Seconds(2.2);
+    for (PT type : {PT::Metal, PT::Multiplier, PT::Ice, PT::Magnet, PT::Turbo}) Take(type);
+    Seconds(2.0);
+  };
+  takeAll();
+  powerups->ResetPowerups();
   int64_t allocations = 0;
   {
     AllocationCounter::Scope scope;
+    takeAll();  // pickups in a run, and frames with every lasting effect on
     Seconds(3.0);
     allocations = scope.count();
   }
   EXPECT_EQ(allocations, 0);
   EXPECT_TRUE(PowerupManager::isTurbo && PowerupManager::isIce && PowerupManager::isMetal && powerups->isMagnet());
+}
+
+// Upgrades are bought between runs: a powerup reads them as they were at the last reset.
+TEST_F(PowerupManagerTest, UpgradesCountFromTheNextReset) {
+  SetLevel("Magnet", "Duration", 10);
+  Take(PT::Magnet);
+  EXPECT_FLOAT_EQ(powerups->powerupTimers[0], 10.0f);
+  powerups->ResetPowerups();
+  Take(PT::Magnet);
+  EXPECT_FLOAT_EQ(powerups->powerupTimers[0], 30.0f);
 }
 
 }  // namespace

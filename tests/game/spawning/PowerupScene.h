@@ -62,7 +62,7 @@ class PowerupScene : public SpawnerScene {
     SpawnerScene::TearDown();
   }
 
-  // Sets an upgrade's level in the save store (read at the next pickup).
+  // Sets an upgrade's level in the save store (the manager reads it at its next reset).
   static void SetLevel(std::string_view powerup, std::string_view upgrade, int level) {
     GameData::SetInt(PowerupUpgrades::GetSaveName(powerup, upgrade), level);
   }
