@@ -19,6 +19,7 @@
 #include "game/scoring/GameplayCanvas.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sponsors/Sponsors.h"
+#include "support/AllocationCounter.h"
 #include "support/RecordingDeal.h"
 
 namespace ovalon::test {
@@ -210,6 +211,43 @@ TEST_F(RunScreensTest, RaceAgainStartsAFreshRunWithItsOwnResume) {
   Seconds(4.0);
   EXPECT_TRUE(GM::isRunStarted());
   EXPECT_EQ(GameData::GetCash(), 40);
+}
+
+TEST_F(RunScreensTest, TheOverlayAndTheRunEndedScreenAllocateNothingOnceEveryTextHasBeenShown) {
+  RaceToGo();
+  // The fixture's event log writes strings; the game's own work is what is counted here.
+  RunEvents::SetSink(nullptr);
+  // The AI keeps the car on the middle lane, out of harm's way, for the whole test.
+  health->invincible = true;
+  player->SetEnabled(false);
+  ai->SetEnabled(true);
+  // Bonuses of every kind the overlay shows, a few a second, with the cash and the score climbing.
+  auto play = [this](double seconds) {
+    const int frames = static_cast<int>(seconds / kStep + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      if (i % 7 == 0) ScoreManager::OvertakeBonus();
+      if (i % 23 == 0) ScoreManager::PitBonus();
+      if (i % 31 == 0) score->AddCoins(1250, "Bonus Cash");
+      if (i % 41 == 0) ScoreManager::PowerupBonus(i % 8);
+      Frames(1);
+    }
+  };
+  score->SetBonus(10000, "");
+  play(20.0);
+  ASSERT_GT(score->ScoreInt(), 10000) << "the score shows its thousands separator";
+  ASSERT_TRUE(GM::isPlaying());
+  {
+    AllocationCounter::Scope scope;
+    play(10.0);
+    EXPECT_EQ(scope.count(), 0);
+  }
+  ASSERT_TRUE(GM::isPlaying()) << "a steady run all along";
+  // The run-ended screen, once it has shown its summary.
+  EarnAndWreck(10, 5);
+  Seconds(0.5);
+  AllocationCounter::Scope scope;
+  Seconds(2.0);
+  EXPECT_EQ(scope.count(), 0);
 }
 
 }  // namespace
