@@ -11,6 +11,8 @@ namespace {
 constexpr float kItalicSlant = 0.2f;
 constexpr float kFitTolerance = 0.5f;  // pixels
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+// Line breaks and the carriage return of Windows-style line ends take no room and draw no glyph.
+bool IsLineControl(char32_t c) { return c == U'\n' || c == U'\r'; }
 }  // namespace
 
 TextGenerator::TextGenerator() {
@@ -30,7 +32,8 @@ void TextGenerator::BreakLines(const std::vector<StyledChar>& chars, const TextL
   m_advances.resize(chars.size());
   for (int i = 0; i < n; ++i) {
     const StyledChar& c = chars[static_cast<size_t>(i)];
-    m_advances[static_cast<size_t>(i)] = c.codepoint == U'\n' ? 0.0f : s.font->GetAdvance(c.codepoint, s.pixelSize, Bold(c, s));
+    m_advances[static_cast<size_t>(i)] =
+        IsLineControl(c.codepoint) ? 0.0f : s.font->GetAdvance(c.codepoint, s.pixelSize, Bold(c, s));
   }
   auto trimmedWidth = [&](int start, int end) {
     while (end > start && IsSpace(chars[static_cast<size_t>(end) - 1].codepoint)) --end;
@@ -114,6 +117,7 @@ void TextGenerator::Populate(const std::vector<StyledChar>& chars, const TextLay
     float pen = std::round(x0);
     for (int i = line.start; i < line.end; ++i) {
       const StyledChar& c = chars[static_cast<size_t>(i)];
+      if (IsLineControl(c.codepoint)) continue;  // a "\r" of a "\r\n" line end draws nothing
       const bool bold = Bold(c, s);
       const Font::Glyph g = s.font->GetGlyph(c.codepoint, s.pixelSize, bold);  // a copy: the atlas may be rebuilt
       if (g.width > 0 && g.height > 0) {

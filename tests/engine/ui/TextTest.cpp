@@ -150,6 +150,14 @@ TEST_F(TextTest, WrapsAlignsAndTruncates) {
   Frame();
   EXPECT_GT(box->mesh().size(), truncated);
   EXPECT_GT(truncated, 0u);
+
+  // Windows line ends lay out exactly like plain ones: the carriage return is neither drawn nor measured.
+  Text* plain = MakeText("Score 120\nLaps 3", 300, 200);
+  Text* windows = MakeText("Score 120\r\nLaps 3", 300, 200);
+  Frame();
+  EXPECT_EQ(windows->lineCount(), 2);
+  EXPECT_EQ(windows->mesh().size(), plain->mesh().size());
+  EXPECT_FLOAT_EQ(windows->preferredWidth(), plain->preferredWidth());
 }
 
 TEST_F(TextTest, BestFitShrinksLongTextIntoItsBox) {
