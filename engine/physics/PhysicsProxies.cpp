@@ -37,6 +37,7 @@ void ColliderProxy::BuildShape(bool asHull) {
   massCenter = Vector3::zero();
   shape.reset();
   meshEdges.reset();
+  flatGround.reset();
   meshInterface.reset();
   meshVertices.clear();
   meshIndices.clear();
@@ -99,6 +100,7 @@ void ColliderProxy::BuildShape(bool asHull) {
         // contacts there take the surface's normal.
         meshEdges = std::make_unique<btTriangleInfoMap>();
         btGenerateInternalEdgeInfo(mesh.get(), meshEdges.get());
+        flatGround = FlatGround::Build(meshVertices, meshIndices);
         shape = std::move(mesh);
       }
       break;

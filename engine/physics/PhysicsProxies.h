@@ -10,6 +10,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/FlatGround.h"
 
 namespace ovalon {
 class Rigidbody;
@@ -42,6 +43,7 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
   std::unique_ptr<btTriangleInfoMap> meshEdges;  // smooths contacts over the mesh's inner edges
+  std::unique_ptr<FlatGround> flatGround;        // a static mesh lying in one plane: the fast answers
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
   bool shapeDirty = true;

@@ -94,10 +94,19 @@ uint32_t LiveLayers(const ObjectTag& tag) {
   return layers;
 }
 
-bool BroadphaseAccepts(const btBroadphaseProxy* proxy, int layerMask, bool hitTriggers) {
-  const ObjectTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+bool ObjectAccepts(const btCollisionObject* object, int layerMask, bool hitTriggers) {
+  const ObjectTag* tag = TagOf(object);
   if (!tag || (tag->trigger && !hitTriggers)) return false;
   return (LiveLayers(*tag) & static_cast<uint32_t>(layerMask)) != 0;
+}
+
+bool BroadphaseAccepts(const btBroadphaseProxy* proxy, int layerMask, bool hitTriggers) {
+  return ObjectAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, hitTriggers);
+}
+
+const FlatGround* FlatGroundOf(const btCollisionObject* object) {
+  const ObjectTag* tag = TagOf(object);
+  return tag && tag->collider ? tag->collider->proxy().flatGround.get() : nullptr;
 }
 
 // Rays use Bullet's GJK cast against convex shapes: exact on boxes, and a ray that starts inside a convex
@@ -109,8 +118,10 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
   ClosestRay(int mask, bool triggers) : layerMask(mask), hitTriggers(triggers) {
     m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
+  // Flat meshes are met by their plane afterwards.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return BroadphaseAccepts(proxy, layerMask, hitTriggers);
+    return BroadphaseAccepts(proxy, layerMask, hitTriggers) &&
+           !FlatGroundOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     ResolvedHit hit;
@@ -208,6 +219,7 @@ PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
 
   m_config = std::make_unique<btDefaultCollisionConfiguration>();
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
+  m_boxMeshDispatch = std::make_unique<BoxMeshDispatch>(*m_dispatcher, *m_config);
   m_broadphase = std::make_unique<btDbvtBroadphase>();
   m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
@@ -227,9 +239,14 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::AddObject(btCollisionObject* object) {
   m_world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  if (FlatGroundOf(object)) m_flatObjects.push_back(object);
 }
 
-void PhysicsWorld::RemoveObject(btCollisionObject* object) { m_world->removeCollisionObject(object); }
+void PhysicsWorld::RemoveObject(btCollisionObject* object) {
+  m_world->removeCollisionObject(object);
+  auto it = std::find(m_flatObjects.begin(), m_flatObjects.end(), object);
+  if (it != m_flatObjects.end()) m_flatObjects.erase(it);
+}
 
 void PhysicsWorld::AddBody(btRigidBody* body) {
   m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -247,6 +264,19 @@ bool PhysicsWorld::RaycastClosest(Vector3 origin, Vector3 direction, float maxDi
   if (!PrepareRay(origin, direction, maxDistance, from, to)) return false;
   ClosestRay callback(layerMask, hitTriggers);
   m_world->rayTest(from, to, callback);
+  for (const btCollisionObject* object : m_flatObjects) {
+    if (!ObjectAccepts(object, layerMask, hitTriggers)) continue;
+    btScalar fraction;
+    btVector3 normal;
+    if (!FlatGroundOf(object)->Raycast(object->getWorldTransform(), from, to, fraction, normal) ||
+        fraction >= callback.m_closestHitFraction)
+      continue;
+    Collider* collider = TagOf(object)->collider;
+    const int layer = collider->gameObject()->layer;
+    if (layer < 0 || layer >= 32 || !((static_cast<uint32_t>(layerMask) >> layer) & 1u)) continue;
+    callback.best = ResolvedHit{collider, normal, fraction};
+    callback.m_closestHitFraction = fraction;
+  }
   if (!callback.best.collider) return false;
   FillHit(callback.best, origin, direction, maxDistance, hit);
   return true;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/BoxMeshContacts.h"
+#include "engine/physics/FlatGround.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsProxies.h"
 
@@ -59,10 +61,13 @@ class PhysicsWorld {
   struct Filter;
   std::unique_ptr<btDefaultCollisionConfiguration> m_config;
   std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+  std::unique_ptr<BoxMeshDispatch> m_boxMeshDispatch;
   std::unique_ptr<btDbvtBroadphase> m_broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
   std::unique_ptr<btDiscreteDynamicsWorld> m_world;
   std::unique_ptr<Filter> m_filter;
+  // The static flat meshes in the world: closest-hit rays meet them by their plane, not their triangles.
+  std::vector<btCollisionObject*> m_flatObjects;
 };
 
 // A ray against one shape in a given pose (the single-collider cast).

@@ -1,0 +1,204 @@
+#include "engine/physics/BoxMeshContacts.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/FlatGround.h"
+
+namespace ovalon::physics {
+
+namespace {
+
+// The static mesh a box meets: the triangle mesh of one of our colliders.
+const btBvhTriangleMeshShape* StaticMeshOf(const btCollisionShape* shape) {
+  if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !shape->getUserPointer()) return nullptr;
+  return static_cast<const btBvhTriangleMeshShape*>(shape);
+}
+
+class BoxMeshAlgorithm : public btCollisionAlgorithm {
+ public:
+  BoxMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+                   const btCollisionObjectWrapper* w1, bool swapped)
+      : btCollisionAlgorithm(ci), m_manifold(ci.m_manifold), m_swapped(swapped) {
+    if (!m_manifold) {
+      m_manifold = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
+      m_ownManifold = true;
+    }
+  }
+  ~BoxMeshAlgorithm() override {
+    if (m_ownManifold && m_manifold) m_dispatcher->releaseManifold(m_manifold);
+  }
+
+  void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                        const btDispatcherInfo&, btManifoldResult* out) override {
+    if (!m_manifold) return;
+    const btCollisionObjectWrapper* boxWrap = m_swapped ? w1 : w0;
+    const btCollisionObjectWrapper* meshWrap = m_swapped ? w0 : w1;
+    out->setPersistentManifold(m_manifold);
+    const btBvhTriangleMeshShape* mesh = StaticMeshOf(meshWrap->getCollisionShape());
+    if (!mesh || boxWrap->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+      m_manifold->clearManifold();
+      return;
+    }
+    Query q;
+    q.out = out;
+    q.swapped = m_swapped;
+    q.meshPose = meshWrap->getWorldTransform();
+    q.boxPose = boxWrap->getWorldTransform();
+    q.boxInMesh = q.meshPose.inverseTimes(q.boxPose);
+    q.half = static_cast<const btBoxShape*>(boxWrap->getCollisionShape())->getHalfExtentsWithMargin();
+    q.threshold = m_manifold->getContactBreakingThreshold();
+    for (int i = 0; i < 8; ++i)
+      q.corners[i] = q.boxInMesh * btVector3((i & 1) ? q.half.x() : -q.half.x(), (i & 2) ? q.half.y() : -q.half.y(),
+                                             (i & 4) ? q.half.z() : -q.half.z());
+    if (const FlatGround* ground = FlatGround::Of(mesh)) {
+      FlatContacts(*ground, q);
+    } else {
+      btVector3 lo, hi;
+      static_cast<const btBoxShape*>(boxWrap->getCollisionShape())->getAabb(q.boxInMesh, lo, hi);
+      const btVector3 reach(q.threshold, q.threshold, q.threshold);
+      FaceContacts faces(q);
+      mesh->processAllTriangles(&faces, lo - reach, hi + reach);
+    }
+    if (m_ownManifold && m_manifold->getNumContacts()) out->refreshContactPoints();
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;
+  }
+
+  void getAllContactManifolds(btManifoldArray& manifolds) override {
+    if (m_manifold && m_ownManifold) manifolds.push_back(m_manifold);
+  }
+
+ private:
+  // One step's question, in the mesh's frame unless said otherwise.
+  struct Query {
+    btManifoldResult* out = nullptr;
+    bool swapped = false;
+    btTransform meshPose, boxPose, boxInMesh;
+    btVector3 half;
+    btVector3 corners[8];
+    btScalar threshold = 0;
+
+    // A contact with `normal` pointing from the mesh towards the box and `point` on the mesh (both in the
+    // mesh's frame), `depth` below zero when they overlap. Bullet wants the point on the pair's second
+    // object and the normal pointing from it to the first.
+    void Add(const btVector3& normal, const btVector3& point, btScalar depth) const {
+      const btVector3 n = meshPose.getBasis() * normal;
+      const btVector3 p = meshPose * point;
+      if (swapped) out->addContactPoint(-n, p + n * depth, depth);
+      else out->addContactPoint(n, p, depth);
+    }
+  };
+
+  // A flat mesh: the corners that reach its plane over it, with the plane's normal towards the box's
+  // centre. Boxes lying flat get their four bottom corners, as a box on a box would.
+  static void FlatContacts(const FlatGround& ground, const Query& q) {
+    const float h = ground.height();
+    const float side = q.boxInMesh.getOrigin().y() >= h ? 1.0f : -1.0f;
+    const btVector3 normal(0, side, 0);
+    for (const btVector3& c : q.corners) {
+      const btScalar distance = side * (c.y() - h);
+      if (distance < q.threshold && ground.Contains(c.x(), c.z()))
+        q.Add(normal, btVector3(c.x(), h, c.z()), distance);
+    }
+  }
+
+  // Any other mesh, triangle by triangle.
+  struct FaceContacts : btTriangleCallback {
+    const Query& q;
+    explicit FaceContacts(const Query& query) : q(query) {}
+    void processTriangle(btVector3* t, int, int) override {
+      btVector3 n = (t[1] - t[0]).cross(t[2] - t[0]);
+      const btScalar area = n.length();
+      if (area < btScalar(1e-8)) return;
+      n /= area;
+      // Each edge's inward direction in the triangle's plane: a point lies on the triangle (give or take
+      // the contact reach, so that a box standing on the floor beside a wall still meets its bottom row)
+      // when it is inside all three.
+      btVector3 inward[3];
+      for (int e = 0; e < 3; ++e) inward[e] = n.cross(t[(e + 1) % 3] - t[e]).normalized();
+      const auto onTriangle = [&](const btVector3& p) {
+        for (int e = 0; e < 3; ++e)
+          if (inward[e].dot(p - t[e]) < -q.threshold) return false;
+        return true;
+      };
+      // The box is pushed out to the side of the plane its centre is on.
+      const btScalar centre = n.dot(q.boxInMesh.getOrigin() - t[0]);
+      const btVector3 normal = centre >= 0 ? n : -n;
+      for (const btVector3& c : q.corners) {
+        const btScalar distance = normal.dot(c - t[0]);
+        if (distance >= q.threshold) continue;
+        const btVector3 onPlane = c - normal * distance;
+        if (onTriangle(onPlane)) q.Add(normal, onPlane, distance);
+      }
+      // The triangle's corners inside the box leave through the box's nearest face.
+      for (int k = 0; k < 3; ++k) {
+        const btVector3 p = q.boxInMesh.invXform(t[k]);
+        btScalar least = BT_LARGE_FLOAT;
+        int axis = -1;
+        for (int a = 0; a < 3; ++a) {
+          const btScalar room = q.half[a] - std::fabs(p[a]);
+          if (room <= -q.threshold) {
+            axis = -1;
+            break;
+          }
+          if (room < least) {
+            least = room;
+            axis = a;
+          }
+        }
+        if (axis < 0) continue;
+        btVector3 face(0, 0, 0);
+        face[axis] = p[axis] >= 0 ? 1 : -1;
+        // From the vertex towards the box's inside: the box moves away from the vertex along it.
+        const btVector3 push = q.boxInMesh.getBasis() * -face;
+        q.Add(push, t[k], -least);
+      }
+    }
+  };
+
+  btPersistentManifold* m_manifold;
+  bool m_ownManifold = false;
+  bool m_swapped;
+};
+
+struct BoxMeshCreateFunc : btCollisionAlgorithmCreateFunc {
+  btCollisionAlgorithmCreateFunc* fallback = nullptr;
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* w0,
+                                                 const btCollisionObjectWrapper* w1) override {
+    if (!StaticMeshOf((m_swapped ? w0 : w1)->getCollisionShape()))
+      return fallback->CreateCollisionAlgorithm(ci, w0, w1);
+    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxMeshAlgorithm));
+    return new (memory) BoxMeshAlgorithm(ci, w0, w1, m_swapped);
+  }
+};
+
+}  // namespace
+
+struct BoxMeshDispatch::Functions {
+  BoxMeshCreateFunc boxFirst, meshFirst;
+};
+
+BoxMeshDispatch::BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration)
+    : m_functions(std::make_unique<Functions>()) {
+  m_functions->boxFirst.fallback =
+      configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE);
+  m_functions->meshFirst.fallback =
+      configuration.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+  m_functions->meshFirst.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &m_functions->boxFirst);
+  dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &m_functions->meshFirst);
+}
+
+BoxMeshDispatch::~BoxMeshDispatch() = default;
+
+}  // namespace ovalon::physics

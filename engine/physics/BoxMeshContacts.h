@@ -1,0 +1,29 @@
+#pragma once
+// Boxes against static triangle meshes, answered by faces instead of Bullet's general convex-against-
+// triangle search. On a flat mesh (FlatGround) the contacts are the box's corners that reach the plane over
+// the mesh. On any other mesh, for each triangle near the box: the box's corners that reach the triangle's
+// plane over the triangle, with its normal, and the triangle's corners that lie inside the box, pushed out
+// through the nearest face of the box. Edge-against-edge contacts are left out: a box meets a wall or a
+// floor by a corner or a face long before two edges cross. Engine-internal: only engine/physics sources
+// include it.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+namespace ovalon::physics {
+
+// Makes a dispatcher collide boxes with static meshes by faces while it lives (it must outlive the
+// dispatcher's pairs); meshes that belong to no collider keep Bullet's own algorithm.
+class BoxMeshDispatch {
+ public:
+  BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration);
+  ~BoxMeshDispatch();
+  BoxMeshDispatch(const BoxMeshDispatch&) = delete;
+  BoxMeshDispatch& operator=(const BoxMeshDispatch&) = delete;
+
+ private:
+  struct Functions;
+  std::unique_ptr<Functions> m_functions;
+};
+
+}  // namespace ovalon::physics

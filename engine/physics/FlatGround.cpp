@@ -1,0 +1,136 @@
+#include "engine/physics/FlatGround.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsProxies.h"
+
+namespace ovalon::physics {
+
+namespace {
+
+// Vertices this close to the mesh's plane count as lying in it.
+constexpr float kFlatTolerance = 1e-3f;
+// Barycentric slack, so that a point on the edge between two triangles lies on one of them.
+constexpr float kEdgeSlack = 1e-4f;
+// About this many triangles per grid cell, and no more cells than this a side.
+constexpr float kTrianglesPerCell = 2.0f;
+constexpr int kMaxCellsPerSide = 512;
+
+}  // namespace
+
+std::unique_ptr<FlatGround> FlatGround::Build(const std::vector<btScalar>& xyz, const std::vector<int>& indices) {
+  if (xyz.size() < 9 || indices.size() < 3) return nullptr;
+  const size_t vertexCount = xyz.size() / 3;
+  float lowY = xyz[1], highY = xyz[1];
+  float minX = xyz[0], maxX = xyz[0], minZ = xyz[2], maxZ = xyz[2];
+  for (size_t i = 0; i < vertexCount; ++i) {
+    lowY = std::min(lowY, static_cast<float>(xyz[3 * i + 1]));
+    highY = std::max(highY, static_cast<float>(xyz[3 * i + 1]));
+    minX = std::min(minX, static_cast<float>(xyz[3 * i]));
+    maxX = std::max(maxX, static_cast<float>(xyz[3 * i]));
+    minZ = std::min(minZ, static_cast<float>(xyz[3 * i + 2]));
+    maxZ = std::max(maxZ, static_cast<float>(xyz[3 * i + 2]));
+  }
+  if (highY - lowY > kFlatTolerance) return nullptr;
+
+  auto ground = std::unique_ptr<FlatGround>(new FlatGround());
+  ground->m_height = 0.5f * (lowY + highY);
+  struct Box {
+    float x0, z0, x1, z1;
+  };
+  std::vector<Box> boxes;
+  const size_t triangleCount = indices.size() / 3;
+  ground->m_triangles.reserve(triangleCount);
+  boxes.reserve(triangleCount);
+  for (size_t t = 0; t < triangleCount; ++t) {
+    const btScalar* a = &xyz[3 * static_cast<size_t>(indices[3 * t])];
+    const btScalar* b = &xyz[3 * static_cast<size_t>(indices[3 * t + 1])];
+    const btScalar* c = &xyz[3 * static_cast<size_t>(indices[3 * t + 2])];
+    const float e1x = b[0] - a[0], e1z = b[2] - a[2], e2x = c[0] - a[0], e2z = c[2] - a[2];
+    const float det = e1x * e2z - e2x * e1z;
+    if (std::fabs(det) < 1e-12f) continue;  // no area: nothing to stand on
+    const float inv = 1.0f / det;
+    ground->m_triangles.push_back({static_cast<float>(a[0]), static_cast<float>(a[2]), e2z * inv, -e2x * inv,
+                                   -e1z * inv, e1x * inv});
+    boxes.push_back({std::min({a[0], b[0], c[0]}), std::min({a[2], b[2], c[2]}), std::max({a[0], b[0], c[0]}),
+                     std::max({a[2], b[2], c[2]})});
+  }
+  if (ground->m_triangles.empty()) return nullptr;
+
+  // The grid over the footprint, cells about square.
+  const float width = std::max(maxX - minX, 1e-3f), depth = std::max(maxZ - minZ, 1e-3f);
+  const float cells = std::max(1.0f, static_cast<float>(ground->m_triangles.size()) / kTrianglesPerCell);
+  const float cell = std::max(std::sqrt(width * depth / cells),
+                              std::max(width, depth) / static_cast<float>(kMaxCellsPerSide));
+  ground->m_minX = minX;
+  ground->m_minZ = minZ;
+  ground->m_inverseCell = 1.0f / cell;
+  ground->m_columns = std::clamp(static_cast<int>(std::ceil(width / cell)), 1, kMaxCellsPerSide);
+  ground->m_rows = std::clamp(static_cast<int>(std::ceil(depth / cell)), 1, kMaxCellsPerSide);
+  const auto cellOf = [&](float v, float origin, int count) {
+    return std::clamp(static_cast<int>((v - origin) * ground->m_inverseCell), 0, count - 1);
+  };
+  const size_t cellCount = static_cast<size_t>(ground->m_columns) * static_cast<size_t>(ground->m_rows);
+  // Each triangle goes into every cell its box touches: count per cell, then fill each cell's run.
+  const auto forEachCell = [&](const Box& b, auto&& visit) {
+    const int c0 = cellOf(b.x0 - kEdgeSlack, minX, ground->m_columns);
+    const int c1 = cellOf(b.x1 + kEdgeSlack, minX, ground->m_columns);
+    const int r0 = cellOf(b.z0 - kEdgeSlack, minZ, ground->m_rows);
+    const int r1 = cellOf(b.z1 + kEdgeSlack, minZ, ground->m_rows);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c)
+        visit(static_cast<size_t>(r) * static_cast<size_t>(ground->m_columns) + static_cast<size_t>(c));
+  };
+  std::vector<int>& start = ground->m_cellStart;
+  start.assign(cellCount + 1, 0);
+  for (const Box& b : boxes) forEachCell(b, [&](size_t cell) { ++start[cell + 1]; });
+  for (size_t i = 0; i < cellCount; ++i) start[i + 1] += start[i];
+  ground->m_cellTriangles.resize(static_cast<size_t>(start[cellCount]));
+  std::vector<int> cursor(start.begin(), start.end() - 1);
+  for (size_t t = 0; t < boxes.size(); ++t)
+    forEachCell(boxes[t], [&](size_t cell) {
+      ground->m_cellTriangles[static_cast<size_t>(cursor[cell]++)] = static_cast<int>(t);
+    });
+  return ground;
+}
+
+bool FlatGround::InTriangle(const Triangle& t, float x, float z) const {
+  const float dx = x - t.ax, dz = z - t.az;
+  const float u = t.m00 * dx + t.m01 * dz;
+  const float v = t.m10 * dx + t.m11 * dz;
+  return u >= -kEdgeSlack && v >= -kEdgeSlack && u + v <= 1.0f + kEdgeSlack;
+}
+
+bool FlatGround::Contains(float x, float z) const {
+  const float fx = (x - m_minX) * m_inverseCell, fz = (z - m_minZ) * m_inverseCell;
+  if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(m_columns) + 1e-3f && fz < static_cast<float>(m_rows) + 1e-3f))
+    return false;
+  const int c = std::min(static_cast<int>(fx), m_columns - 1), r = std::min(static_cast<int>(fz), m_rows - 1);
+  const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+  for (int i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i)
+    if (InTriangle(m_triangles[static_cast<size_t>(m_cellTriangles[static_cast<size_t>(i)])], x, z)) return true;
+  return false;
+}
+
+bool FlatGround::Raycast(const btTransform& pose, const btVector3& from, const btVector3& to, btScalar& fraction,
+                         btVector3& normal) const {
+  const btVector3 a = pose.invXform(from), b = pose.invXform(to);
+  const btScalar da = a.y() - m_height, db = b.y() - m_height;
+  if (da * db >= 0) return false;
+  const btScalar t = da / (da - db);
+  const btVector3 p = a.lerp(b, t);
+  if (!Contains(p.x(), p.z())) return false;
+  fraction = t;
+  normal = pose.getBasis().getColumn(1) * (da > 0 ? btScalar(1) : btScalar(-1));
+  return true;
+}
+
+const FlatGround* FlatGround::Of(const btCollisionShape* shape) {
+  if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
+  const auto* collider = static_cast<const Collider*>(shape->getUserPointer());
+  return collider ? collider->proxy().flatGround.get() : nullptr;
+}
+
+}  // namespace ovalon::physics

@@ -1,0 +1,49 @@
+#pragma once
+// Static triangle meshes that lie in one horizontal plane of their own frame (a flat road, a car park) are
+// answered without walking their triangles one by one: a box resting on one touches it at the corners that
+// reach the plane over the mesh, and a ray meets the plane once. A grid over the mesh's footprint says
+// whether a point of the plane lies on a triangle, so the ground still ends where the mesh ends (a box that
+// runs off the edge falls). Engine-internal: only engine/physics sources include it.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace ovalon::physics {
+
+class FlatGround {
+ public:
+  // Null when the mesh (vertex x, y, z triples and three indices per triangle) is not flat.
+  static std::unique_ptr<FlatGround> Build(const std::vector<btScalar>& xyz, const std::vector<int>& indices);
+
+  // The plane's height in the mesh's frame.
+  float height() const { return m_height; }
+  // Whether the plane point (x, height, z) of the mesh's frame lies on one of its triangles.
+  bool Contains(float x, float z) const;
+  // A ray from `from` to `to` (world space) against the mesh in `pose`: the fraction of the way to the
+  // hit and the world normal turned towards the ray's start. A ray that starts or ends on the plane
+  // does not hit it, as with Bullet's own triangle rays.
+  bool Raycast(const btTransform& pose, const btVector3& from, const btVector3& to, btScalar& fraction,
+               btVector3& normal) const;
+
+  // The flat ground of a collision shape (a static mesh collider's), or null.
+  static const FlatGround* Of(const btCollisionShape* shape);
+
+ private:
+  // A triangle in the x-z plane: its first corner, and the inverse of its edge matrix for barycentrics.
+  struct Triangle {
+    float ax, az;
+    float m00, m01, m10, m11;
+  };
+  bool InTriangle(const Triangle& t, float x, float z) const;
+
+  float m_height = 0;
+  std::vector<Triangle> m_triangles;
+  // Cell c holds the triangles m_cellTriangles[m_cellStart[c] .. m_cellStart[c + 1]).
+  std::vector<int> m_cellStart;
+  std::vector<int> m_cellTriangles;
+  float m_minX = 0, m_minZ = 0, m_inverseCell = 1;
+  int m_columns = 1, m_rows = 1;
+};
+
+}  // namespace ovalon::physics
