@@ -86,6 +86,8 @@ void CarPhysics::DoUpdate(float steer, bool reversed) {
   if (!isActiveAndEnabled()) return;
   if (!initialized) Initialize();
   if (!attachedRigidbody) return;
+  // A body applied while the car was not live is measured for its centre of mass now.
+  if (m_carBody && m_carBody->centerOfMassPending()) m_carBody->ApplyCenterOfMass();
   Rigidbody& body = *attachedRigidbody;
   Transform& t = *m_transform;
   const float dt = Time::fixedDeltaTime();

@@ -6,6 +6,7 @@
 #include "game/cars/PlayerInput.h"
 #include "game/core/GameplayManager.h"
 #include "game/presentation/ActionCamera.h"
+#include "game/scoring/ScoreManager.h"
 
 namespace ovalon {
 
@@ -29,7 +30,12 @@ float PlayerController::rotationScalingFactor() const {
   return GM::isDirtTrack() ? dirtRotationScaling : standardRotationScaling;
 }
 
-float PlayerController::difficulty() const { return Mathf::Clamp01(runTime / kDifficultyTime); }
+float PlayerController::runSeconds() const {
+  if (const ScoreManager* score = ScoreManager::instance) return score->timer;
+  return runTime;
+}
+
+float PlayerController::difficulty() const { return Mathf::Clamp01(runSeconds() / kDifficultyTime); }
 float PlayerController::speed() const { return Mathf::Lerp(minSpeed(), maxSpeed(), difficulty()); }
 
 void PlayerController::Initialize() {

@@ -34,9 +34,12 @@ class PlayerController : public Singleton<PlayerController> {
   // Whether the controller sets the car's target speed (powerups and challenges switch it).
   bool controlSpeed = true;
 
-  // Time played in the current run, seconds. It advances every frame from "Go!" while the controller drives
-  // and is cleared when the controller is initialised for a new run (a resume keeps it).
+  // The controller's own clock of the current run, seconds, for scenes without a score manager: it advances
+  // every frame from "Go!" and is cleared when the controller is initialised for a new run (a resume keeps
+  // it).
   float runTime = 0.0f;
+  // Seconds played in the run: the score's run timer, or the controller's own clock without a score.
+  float runSeconds() const;
 
   // Mode-dependent handling.
   float minSpeed() const;
@@ -44,7 +47,7 @@ class PlayerController : public Singleton<PlayerController> {
   float baseGrip() const;
   float downforceGrip() const;
   float rotationScalingFactor() const;
-  // Run time / 240, clamped to [0, 1].
+  // Seconds played / 240, clamped to [0, 1].
   float difficulty() const;
   // The target speed of the run: lerp(minSpeed, maxSpeed, difficulty).
   float speed() const;

@@ -35,7 +35,10 @@ bool MeshBounds(const MeshCollider& collider, Vector3& mn, Vector3& mx) {
 }
 }  // namespace
 
-void CarBody::Start() { Initialize(); }
+void CarBody::Start() {
+  Initialize();
+  if (m_centerOfMassPending) ApplyCenterOfMass();
+}
 
 void CarBody::Initialize() {
   if (m_initialized) return;
@@ -49,17 +52,10 @@ void CarBody::Initialize() {
   const bool physicsWasActive = physicsObject && physicsObject->activeSelf();
   if (physicsObject && !physicsWasActive) physicsObject->SetActive(true);
 
-  // 2. The collision mesh, enabled for the casts.
+  // 2-4. The collision mesh, measured for the centre of mass.
   meshCollider = GetComponentInChildren<MeshCollider>(true);
   meshFilter = meshCollider ? meshCollider->GetComponent<MeshFilter>() : nullptr;
-  if (meshCollider) {
-    const bool wasEnabled = meshCollider->enabled();
-    meshCollider->SetEnabled(true);
-    // 3. Centre of mass a fifth of the way up the mesh.
-    ApplyCenterOfMass();
-    // 4.
-    meshCollider->SetEnabled(wasEnabled);
-  }
+  ApplyCenterOfMass();
 
   // 5. Front wheels steer on pivots of their own.
   BuildFrontWheelPivots();
@@ -75,23 +71,37 @@ void CarBody::Initialize() {
 }
 
 void CarBody::ApplyCenterOfMass() {
+  if (!meshCollider) meshCollider = GetComponentInChildren<MeshCollider>(true);
   if (!m_rigidbody || !meshCollider) return;
+  // The casts need the collision mesh in the physics world: a body under a car that is not live yet (a
+  // racer waiting in its pool) is measured once it is.
+  if (!meshCollider->gameObject()->activeInHierarchy()) {
+    m_centerOfMassPending = true;
+    return;
+  }
+  m_centerOfMassPending = false;
+  // The mesh only collides while it is measured; the body's box does the colliding.
+  const bool wasEnabled = meshCollider->enabled();
+  meshCollider->SetEnabled(true);
   Physics::SyncTransforms();
   RaycastHit hit;
   Transform* t = m_transform;
   if (!meshCollider->Raycast(Ray(t->TransformPoint({0, -10, 0}), t->up()), hit, Physics::Infinity)) {
     Log::Error("Bottom cast missed: " + gameObject()->name);
-    return;
+  } else {
+    const float bottom = t->InverseTransformPoint(hit.point).y;
+    if (!meshCollider->Raycast(Ray(t->TransformPoint({0, 10, 0}), -t->up()), hit, Physics::Infinity)) {
+      Log::Error("Top cast missed: " + gameObject()->name);
+    } else {
+      const float top = t->InverseTransformPoint(hit.point).y;
+      // A fifth of the way up the body, taken into the rigid body's frame (the body may sit offset in it).
+      const Vector3 point = t->TransformPoint({0, Mathf::Lerp(bottom, top, 0.2f), 0});
+      Vector3 c = m_rigidbody->centerOfMass();
+      c.y = m_rigidbody->transform()->InverseTransformPoint(point).y;
+      m_rigidbody->SetCenterOfMass(c);
+    }
   }
-  const float bottom = t->InverseTransformPoint(hit.point).y;
-  if (!meshCollider->Raycast(Ray(t->TransformPoint({0, 10, 0}), -t->up()), hit, Physics::Infinity)) {
-    Log::Error("Top cast missed: " + gameObject()->name);
-    return;
-  }
-  const float top = t->InverseTransformPoint(hit.point).y;
-  Vector3 c = m_rigidbody->centerOfMass();
-  c.y = Mathf::Lerp(bottom, top, 0.2f);
-  m_rigidbody->SetCenterOfMass(c);
+  meshCollider->SetEnabled(wasEnabled);
 }
 
 void CarBody::BuildFrontWheelPivots() {
@@ -136,6 +146,7 @@ void CarBody::SetSteer(float steerInput) {
 
 void CarBody::Update() {
   if (!m_initialized) return;
+  if (m_centerOfMassPending) ApplyCenterOfMass();
   const float dt = Time::deltaTime();
   const float target = Mathf::Lerp(lastFrameSteer, currentFrameSteer, static_cast<float>(Time::interpolationFactor()));
   steer = Mathf::MoveTowards(steer, target, kSteerRate * dt);

@@ -58,8 +58,10 @@ class CarBody : public Behaviour {
   // once (also when the component starts).
   void Initialize();
   bool initialized() const { return m_initialized; }
-  // Sets the rigid body's centre of mass a fifth of the way up the collision mesh (from casts against it).
+  // Sets the rigid body's centre of mass a fifth of the way up the collision mesh (from casts against it,
+  // with the mesh enabled for them). While the body is not live the casts wait until it is.
   void ApplyCenterOfMass();
+  bool centerOfMassPending() const { return m_centerOfMassPending; }
   // Gives every renderer of the body (tag "IgnoreMaterial" excepted) one plain material of `plainColor`.
   void ApplyPlainMaterial();
 
@@ -99,6 +101,7 @@ class CarBody : public Behaviour {
   Transform* ownTransform() const { return m_transform ? m_transform : transform(); }
 
   bool m_initialized = false;
+  bool m_centerOfMassPending = false;
 };
 
 }  // namespace ovalon
