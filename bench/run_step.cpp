@@ -1,7 +1,8 @@
-// One physics step of a run: the player's car driven by the lane bot through the engine's input, and 20 AI
-// racers on random lanes round the oval, each frame exactly one 0.02 s physics step (and the frame's
-// per-frame work, headless: no drawing). Reports the median cost of a step and the heap allocations per step (goal: none).
-// Until the spawner fills the track, the benchmark places the racers itself with RacerController::SetTheta.
+// One physics step of a run: the player's car driven by the lane bot through the engine's input, and the
+// spawner's 20 AI racers spread round the oval (kept on the track), each frame exactly one 0.02 s physics
+// step (and the frame's per-frame work, headless: no drawing). Reports the median and 99th-percentile cost
+// of a step, the heap allocations per step (goal: none) and the racers on the track on average. A scene
+// without a spawner gets 20 racers placed by the benchmark on random lanes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,7 +25,7 @@
 #include "game/cars/RacerController.h"
 #include "game/core/GameplayManager.h"
 #include "game/core/TrackManager.h"
-#include "game/scenes/DemoTraffic.h"
+#include "game/spawning/ObstacleSpawner.h"
 #include "game/sim/SimTestTrack.h"
 #include "game/sim/Simulator.h"
 
@@ -84,32 +85,15 @@ struct RunOnTrack {
     TrackManager* track = TrackManager::instance;
     Scene* active = SceneManager::GetActiveScene();
     if (!track || !active || !PlayerController::instance) return;
-    float playerTheta = track->GetPlayerTheta();
-    float speed = PlayerController::instance->minSpeed();
-    // The racers come from the scene's racer templates (those of its show traffic, which is put away so
-    // that the field is exactly the benchmark's); a scene without them gets plain test racers.
-    std::vector<Template> templates;
-    if (DemoTraffic* traffic = FindObjectOfType<DemoTraffic>()) {
-      templates = traffic->templates;
-      traffic->gameObject()->SetActive(false);
-    }
-    GameObject* field = active->CreateGameObject("Field");
-    for (int i = 0; i < kRacers; ++i) {
-      RacerController* racer =
-          templates.empty()
-              ? MakeSimTestRacer(*active)
-              : Instantiate(templates[static_cast<size_t>(i) % templates.size()], field->transform())
-                    ->GetComponent<RacerController>();
-      if (!racer) return;
-      // Spread round the oval, clear of the player and of each other, on random lanes.
-      float theta = playerTheta + 2 * Mathf::PI * (i + 1) / (kRacers + 1) + Random::Range(-0.05f, 0.05f);
-      Ellipse lane = track->GetRandomEllipse(0.1f, 0.9f);
-      racer->poolable = false;
-      racer->reversed = GameplayManager::isRightTurn();
-      racer->Initialize();
-      if (racer->m_carPhysics) racer->m_carPhysics->speed = speed * Random::Range(0.9f, 1.1f);
-      racer->SetTheta(theta, lane.xRadius, lane.zRadius, true);
-      racers.push_back(racer);
+    if (ObstacleSpawner* spawner = ObstacleSpawner::instance) {
+      // The spawner's whole pool on the track, spread round the oval, kept there for the benchmark.
+      spawner->DisableDespawning();
+      const float playerTheta = track->GetPlayerTheta(), speed = PlayerController::instance->minSpeed();
+      for (int i = 0; i < kRacers; ++i)
+        spawner->SpawnRacerAtTheta(playerTheta + 2 * Mathf::PI * (i + 1) / (kRacers + 1),
+                                   speed * Random::Range(0.9f, 1.1f));
+    } else {
+      PlaceRacers(*track, *active);
     }
     // The run goes on whatever the racers do to the player's car.
     if (PlayerHealth::instance) PlayerHealth::instance->invincible = true;
@@ -117,6 +101,27 @@ struct RunOnTrack {
     // labels have shown every digit (the UI font caches a glyph when it is first drawn).
     for (int i = 0; i < 12.0 / kStep; ++i) sim.Step();
     ok = GameplayManager::isPlaying();
+  }
+  // The cars round the player's: the spawner's, or the benchmark's own.
+  size_t fieldSize() const {
+    return ObstacleSpawner::instance ? ObstacleSpawner::instance->spawnedRacers.size() : racers.size();
+  }
+  void PlaceRacers(TrackManager& track, Scene& active) {
+    float playerTheta = track.GetPlayerTheta();
+    float speed = PlayerController::instance->minSpeed();
+    for (int i = 0; i < kRacers; ++i) {
+      RacerController* racer = MakeSimTestRacer(active);
+      if (!racer) return;
+      // Spread round the oval, clear of the player and of each other, on random lanes.
+      float theta = playerTheta + 2 * Mathf::PI * (i + 1) / (kRacers + 1) + Random::Range(-0.05f, 0.05f);
+      Ellipse lane = track.GetRandomEllipse(0.1f, 0.9f);
+      racer->poolable = false;
+      racer->reversed = GameplayManager::isRightTurn();
+      racer->Initialize();
+      if (racer->m_carPhysics) racer->m_carPhysics->speed = speed * Random::Range(0.9f, 1.1f);
+      racer->SetTheta(theta, lane.xRadius, lane.zRadius, true);
+      racers.push_back(racer);
+    }
   }
   ~RunOnTrack() { sim.Finish(nullptr); }
 };
@@ -131,6 +136,7 @@ void BM_RunStep(benchmark::State& state, const char* scene) {
   micros.reserve(1 << 20);
   long long allocations = 0;
   int64_t steps = 0;
+  double fieldSum = 0;
   int restarts = 0;
   for (auto _ : state) {
     long long before = g_allocations.load(std::memory_order_relaxed);
@@ -142,6 +148,7 @@ void BM_RunStep(benchmark::State& state, const char* scene) {
       if (micros.size() < micros.capacity())
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       ++steps;
+      fieldSum += static_cast<double>(run->fieldSize());
     } else {
       // The racers can push the player's car off the track: a step that ends the run is not a steady one,
       // so it is left out and a new run is set up outside the timing.
@@ -160,7 +167,7 @@ void BM_RunStep(benchmark::State& state, const char* scene) {
   state.counters["median_us"] = micros.empty() ? 0 : micros[micros.size() / 2];
   state.counters["p99_us"] = micros.empty() ? 0 : micros[micros.size() * 99 / 100];
   state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0;
-  state.counters["racers"] = static_cast<double>(run->racers.size());
+  state.counters["racers"] = steps ? fieldSum / static_cast<double>(steps) : 0;  // on average
   state.counters["new_runs"] = restarts;
 }
 // The gameplay scene, and the bare test oval (flat road, box cars) for comparison.
