@@ -116,22 +116,6 @@ void RunScreens::HandleKeys() {
 }
 
 void RunScreens::UpdateRunEnded() {
-  if (summarySource && summary) {
-    // The same text without its carriage returns.
-    const std::string& from = summarySource->text;
-    size_t n = 0;
-    bool same = true;
-    for (char c : from) {
-      if (c == '\r') continue;
-      same = same && n < summary->text.size() && summary->text[n] == c;
-      ++n;
-    }
-    if (!same || n != summary->text.size()) {
-      summary->text.clear();
-      for (char c : from)
-        if (c != '\r') summary->text.push_back(c);
-    }
-  }
   const bool canPay = CanContinue();
   if (continueButton) continueButton->interactable = canPay;
   if (continueNote && static_cast<int>(canPay) != m_shownContinue) {

@@ -32,8 +32,7 @@ class RunScreens : public Behaviour {
   Text* wreckCause = nullptr;
   Text* laps = nullptr;
   Text* cash = nullptr;
-  // The run summary as the summary writes it, and as the screen shows it.
-  Text* summarySource = nullptr;
+  // The run summary (score, coins, sponsor, total), written by its DisplayScore.
   Text* summary = nullptr;
 
   // Shows the gameplay screen and starts a run (from the menu or the run-ended screen).

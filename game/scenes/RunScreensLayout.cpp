@@ -160,14 +160,9 @@ GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) 
   GameObject* values = UiObject("Values", summary->transform(), {0.5f, 0.5f}, {150, 0}, {240, 170});
   auto* display = values->AddComponent<DisplayScore>();
   display->showCoins = true;
-  // The summary's lines end in "\r\n", which our text layout would draw as a glyph: the screen shows a
-  // copy with "\n" endings (RunScreens keeps it up to date) and the summary's own text is not drawn.
-  Text* source = Label(UiObject("Source", values->transform(), {0.5f, 0.5f}, {0, 0}, {240, 170}), "", 28, kWhite);
-  source->SetEnabled(false);
-  display->scoreDisplay = source;
-  screens.summarySource = source;
   screens.summary = Label(values, "", 28, kWhite, FontStyle::Normal, TextAnchor::MiddleLeft);
   screens.summary->text.reserve(128);
+  display->scoreDisplay = screens.summary;
   screens.laps = Label(UiObject("Laps", e, {0.5f, 0.5f}, {0, -14}, {560, 32}), "", 26, kWhite);
   screens.laps->text.reserve(32);
 

@@ -55,9 +55,7 @@ class RunScreensTest : public GameFlowScene {
   std::string Summary() const { return menu.screens->summary->text; }
   // The summary of these numbers, with line breaks as the screen draws them.
   static std::string Expected(int runScore, int coins, int sponsor) {
-    std::string text = DisplayScore::Summary("", "", true, runScore, coins, sponsor);
-    std::erase(text, '\r');
-    return text;
+    return DisplayScore::Summary("", "", true, runScore, coins, sponsor);
   }
 
   // Enter in the menu, then the countdown to "Go!".
