@@ -201,6 +201,9 @@ void PowerupManager::PlayClip(const AudioClipPtr& clip) const {
 
 void PowerupManager::PlayOnTurboSound(const AudioClipPtr& clip) const {
   if (!turboSound || !clip) return;
+  // The sound pool may have started after the manager.
+  if (!turboSound->outputAudioMixerGroup)
+    if (SoundManager* sounds = SoundManager::instance) turboSound->outputAudioMixerGroup = sounds->gameplay;
   turboSound->Stop();
   turboSound->clip = clip;
   turboSound->Play();
