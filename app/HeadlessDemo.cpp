@@ -48,7 +48,11 @@ void Autopilot::Update() {
     m_modeSet = true;
     if (mode >= 0 && mode != static_cast<int>(GM::CurrentMode)) flow->SetGameMode(static_cast<GM::GameMode>(mode));
   }
-  if (race && GM::CurrentState == GM::GameState::MainMenu && (keepRacing || m_runs == 0)) {
+  // After a wreck the run-ended screen stays up: the autopilot races again once it has been read.
+  m_ended = GM::isEnded() ? m_ended + Time::unscaledDeltaTime() : 0.0f;
+  const bool raceAgain = keepRacing && m_ended > kRaceAgainAfter;
+  if (race && (GM::CurrentState == GM::GameState::MainMenu || raceAgain) && (keepRacing || m_runs == 0)) {
+    m_ended = 0;
     ++m_runs;
     m_lastRelative = -1;
     flow->StartNewRun();

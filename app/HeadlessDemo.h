@@ -30,7 +30,7 @@ class Autopilot : public Behaviour {
   SimInput* input = nullptr;
   // The mode chosen once the game flow has started (-1: leave it).
   int mode = -1;
-  // Start a run at once, and keep starting runs whenever the game is back in the main menu.
+  // Start a run at once, and keep starting runs: from the main menu, or a few seconds after a wreck.
   bool race = true;
   bool keepRacing = true;
   // The lane it keeps to (width fraction).
@@ -46,6 +46,9 @@ class Autopilot : public Behaviour {
   int m_laps = 0;
   int m_runs = 0;
   float m_lastRelative = -1;
+  // Real seconds the run-ended screen has been up.
+  float m_ended = 0;
+  static constexpr float kRaceAgainAfter = 3.0f;
 };
 
 // Adds an autopilot to the loaded gameplay scene; with an input it becomes the engine's input source.

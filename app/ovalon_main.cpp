@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "GameShaders.h"
 #include "HeadlessDemo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -46,6 +47,7 @@ int RunWindow(const ovalon::PlatformOptions& options, const GameOptions& game, i
   ovalon::Window window;
   opened = window.Open(options);
   if (!opened) return 1;
+  ovalon::RegisterGameShaders();
   ovalon::Random::InitState(seed);
   ovalon::SimInput input;
   LoadScene(game, input);
