@@ -41,8 +41,15 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
     const btCollisionObjectWrapper* meshWrap = m_swapped ? w0 : w1;
     out->setPersistentManifold(m_manifold);
     const btBvhTriangleMeshShape* mesh = StaticMeshOf(meshWrap->getCollisionShape());
-    if (!mesh || boxWrap->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+    const int kind = boxWrap->getCollisionShape()->getShapeType();
+    if (!mesh || (kind != BOX_SHAPE_PROXYTYPE && !(kind == SPHERE_SHAPE_PROXYTYPE && FlatGround::Of(mesh)))) {
       m_manifold->clearManifold();
+      return;
+    }
+    if (kind == SPHERE_SHAPE_PROXYTYPE) {
+      SphereOnFlat(*FlatGround::Of(mesh), static_cast<const btSphereShape&>(*boxWrap->getCollisionShape()),
+                   meshWrap->getWorldTransform(), boxWrap->getWorldTransform(), out);
+      if (m_ownManifold && m_manifold->getNumContacts()) out->refreshContactPoints();
       return;
     }
     Query q;
@@ -111,6 +118,21 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
     }
   }
 
+  // A ball on a flat mesh: the point of the ball nearest the plane, while its centre is over the mesh.
+  void SphereOnFlat(const FlatGround& ground, const btSphereShape& sphere, const btTransform& meshPose,
+                    const btTransform& spherePose, btManifoldResult* out) const {
+    Query q;
+    q.out = out;
+    q.swapped = m_swapped;
+    q.meshPose = meshPose;
+    const btVector3 c = meshPose.invXform(spherePose.getOrigin());
+    const float h = ground.height();
+    const float side = c.y() >= h ? 1.0f : -1.0f;
+    const btScalar distance = side * (c.y() - h) - sphere.getRadius();
+    if (distance < m_manifold->getContactBreakingThreshold() && ground.Contains(c.x(), c.z()))
+      q.Add(btVector3(0, side, 0), btVector3(c.x(), h, c.z()), distance);
+  }
+
   // Any other mesh, triangle by triangle.
   struct FaceContacts : btTriangleCallback {
     const Query& q;
@@ -172,11 +194,12 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
 
 struct BoxMeshCreateFunc : btCollisionAlgorithmCreateFunc {
   btCollisionAlgorithmCreateFunc* fallback = nullptr;
+  bool flatOnly = false;  // balls: only flat meshes are answered here
   btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                  const btCollisionObjectWrapper* w0,
                                                  const btCollisionObjectWrapper* w1) override {
-    if (!StaticMeshOf((m_swapped ? w0 : w1)->getCollisionShape()))
-      return fallback->CreateCollisionAlgorithm(ci, w0, w1);
+    const btBvhTriangleMeshShape* mesh = StaticMeshOf((m_swapped ? w0 : w1)->getCollisionShape());
+    if (!mesh || (flatOnly && !FlatGround::Of(mesh))) return fallback->CreateCollisionAlgorithm(ci, w0, w1);
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxMeshAlgorithm));
     return new (memory) BoxMeshAlgorithm(ci, w0, w1, m_swapped);
   }
@@ -185,7 +208,7 @@ struct BoxMeshCreateFunc : btCollisionAlgorithmCreateFunc {
 }  // namespace
 
 struct BoxMeshDispatch::Functions {
-  BoxMeshCreateFunc boxFirst, meshFirst;
+  BoxMeshCreateFunc boxFirst, meshFirst, sphereFirst, meshFirstSphere;
 };
 
 BoxMeshDispatch::BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration)
@@ -197,6 +220,15 @@ BoxMeshDispatch::BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionC
   m_functions->meshFirst.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &m_functions->boxFirst);
   dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &m_functions->meshFirst);
+  // Balls (the pickups' triggers) on a flat road.
+  Functions& f = *m_functions;
+  f.sphereFirst.fallback = configuration.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE);
+  f.meshFirstSphere.fallback =
+      configuration.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
+  f.sphereFirst.flatOnly = f.meshFirstSphere.flatOnly = true;
+  f.meshFirstSphere.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &f.sphereFirst);
+  dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &f.meshFirstSphere);
 }
 
 BoxMeshDispatch::~BoxMeshDispatch() = default;

@@ -82,8 +82,8 @@ TEST_F(PhysicsTest, RaysMeetAFlatMeshWhereItsTrianglesAre) {
   }
 }
 
-// Boxes rest on the ring where it is and fall where it is not; a ring with a raised vertex (no longer flat,
-// so collided triangle by triangle) holds them the same way.
+// Boxes and balls rest on the ring where it is and fall where it is not; a ring with a raised vertex (no
+// longer flat, so collided triangle by triangle) holds them the same way.
 TEST_F(PhysicsTest, BoxesRestOnAFlatMeshAndFallThroughItsHoleAndOffItsEdge) {
   for (float bump : {0.0f, 0.3f}) {
     SCOPED_TRACE(bump == 0 ? "flat ring" : "bumpy ring");
@@ -97,7 +97,15 @@ TEST_F(PhysicsTest, BoxesRestOnAFlatMeshAndFallThroughItsHoleAndOffItsEdge) {
     GameObject* sliding = Box("sliding", {-10, 1.55f, 0}, {1.8f, 1, 1.8f});
     sliding->GetComponent<Collider>()->SetFriction(0);
     sliding->GetComponent<Rigidbody>()->SetVelocity({-4, 0, 0});
+    GameObject* ball = Make("ball", {-8, 1.8f, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    ball->AddComponent<Rigidbody>()->SetMass(1);
+    GameObject* ballOverHole = Make("ball over the hole", {0, 1.8f, -2});
+    ballOverHole->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    ballOverHole->AddComponent<Rigidbody>()->SetMass(1);
     Steps(150);
+    EXPECT_NEAR(ball->transform()->position().y, 1.5f, 0.03f) << "the ball rests on the plane";
+    EXPECT_LT(ballOverHole->transform()->position().y, -5);
     const Vector3 p = resting->transform()->position();
     EXPECT_NEAR(p.y, 1.5f, 0.03f) << "bottom on the plane";
     EXPECT_NEAR(p.x, 0, 0.05f);
