@@ -1,6 +1,8 @@
 // One physics step of a race: 21 cars (boxes) driving round a triangle-mesh oval, each probing the ground
 // with a pair of downward rays every step. The same world is stepped through the engine's physics facade
 // and directly through Bullet (same shapes, same settings, same rays); BM_FacadeOverRaw reports the ratio.
+// The facade meets the flat oval by its plane (box corners and plane rays) where plain Bullet walks its
+// triangles, so the ratio is well below 1.
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
