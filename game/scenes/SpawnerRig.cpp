@@ -21,7 +21,9 @@ namespace {
 // Where the flying crates and their camera are: out of every scene camera's reach.
 const Vector3 kOverlayPosition{0, -5000, 0};
 
-// The template with road cracks on its root.
+// The template with road cracks on its root: a crate dropped on the road or knocked about cracks it where it
+// lands hard (the cars do not: every scrape along a wall would crack it, and the patches are shared with
+// the oil).
 Template WithCracks(Template made) {
   return [made = std::move(made)](GameObject& go) {
     made(go);
@@ -34,7 +36,7 @@ Template WithCracks(Template made) {
 ObstacleSpawner* BuildSpawner(Scene& scene, const SpawnerTuning& tuning, Template racer,
                               std::vector<Template> bodies, const PickupSounds& sounds) {
   auto* spawner = scene.CreateGameObject("ObstacleSpawner")->AddComponent<ObstacleSpawner>();
-  spawner->RacerTemplate = WithCracks(std::move(racer));
+  spawner->RacerTemplate = std::move(racer);
   spawner->BodyTemplates = std::move(bodies);
   spawner->racerCount = tuning.racerCount;
   spawner->minSpeedVariance = tuning.minSpeedVariance;

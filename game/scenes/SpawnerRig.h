@@ -28,7 +28,7 @@ struct PickupSounds {
 };
 
 // The spawner ("ObstacleSpawner") with the racer template, the bodies racer i wears in turn (i mod count)
-// and the pickups built in code. Racers and crates crack the road on hard impacts.
+// and the pickups built in code. Crates crack the road where they land hard.
 ObstacleSpawner* BuildSpawner(Scene& scene, const SpawnerTuning& tuning, Template racer,
                               std::vector<Template> bodies, const PickupSounds& sounds);
 // The road patches ("GroundDecals") on the roads: the first collider is the ground, the others the roads

@@ -40,7 +40,7 @@ constexpr float kVerge = 4;
 constexpr float kPitInset = 10;
 constexpr float kInnerVerge = kPitInset + 4;
 constexpr int kSegments = 192;
-constexpr int kRacers = 8;
+constexpr int kRacers = 0;
 
 MeshCollider* BuildRoad(Scene& scene) {
   GameObject* road = scene.CreateGameObject("RoadCollision");
@@ -129,7 +129,8 @@ void Build(Scene& scene) {
 
   // The spawner with plain racers and the pickups, the road patches and the flying crates (no camera, no
   // sounds).
-  // A lighter field than the gameplay scene's: the oval has no walls to hold a car that is pushed about.
+  // No racers of its own (a challenge or a benchmark may add them): the oval has no walls to hold a car
+  // that is pushed about, and its runs are the simulator's quick and steady ones.
   SpawnerTuning spawning = SpawnerTuning::Load();
   spawning.racerCount = kRacers;
   SpawnerRig::BuildSpawner(scene, spawning, TestRacer, {}, {});

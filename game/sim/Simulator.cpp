@@ -28,6 +28,7 @@
 #include "game/scoring/ScoreManager.h"
 #include "game/sim/Bot.h"
 #include "game/sim/SimTestTrack.h"
+#include "game/spawning/GroundDecals.h"
 #include "game/spawning/ObstacleSpawner.h"
 
 namespace ovalon {
@@ -41,6 +42,8 @@ constexpr double kClockSlack = 1e-9;
 // How long the unscaled clock may run past the limit while game time stands still (paused, frozen for a
 // resume countdown) before the simulation gives up.
 constexpr double kFrozenClockSeconds = 60.0;
+// Game seconds between two reports of what is on the track.
+constexpr double kFieldReportSeconds = 10.0;
 // How long a restarting simulation waits after a wreck for the game to return to the menu.
 constexpr double kRestartWaitSeconds = 10.0;
 
@@ -153,6 +156,9 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_options = options;
   m_summary = SimSummary{};
   m_frame = 0;
+  m_lastOilRacer = nullptr;
+  m_oiled = false;
+  m_nextFieldReport = 0;
   m_restartPending = false;
   m_done = false;
 
@@ -290,6 +296,7 @@ bool Simulator::Step() {
   Engine::Frame(m_options.dt);
   ++m_frame;
 
+  ReportField();
   bool ended = m_runLive && GameplayManager::isEnded();
   if (ended) {
     m_runLive = false;
@@ -328,6 +335,30 @@ bool Simulator::Step() {
     StartRun();
   }
   return true;
+}
+
+void Simulator::ReportField() {
+  const ObstacleSpawner* spawner = ObstacleSpawner::instance;
+  if (!spawner || !GameplayManager::isPlaying()) return;
+  // A new oil racer, and the player's car sliding into oil.
+  if (spawner->oilRacer && spawner->oilRacer != m_lastOilRacer) RunEvents::Event("oil_racer");
+  m_lastOilRacer = spawner->oilRacer;
+  const PlayerController* player = PlayerController::instance;
+  const bool oiled = player && player->m_carPhysics && player->m_carPhysics->oilAmount > 0;
+  if (oiled && !m_oiled) RunEvents::Event("oil");
+  m_oiled = oiled;
+  // What is on the track, every ten seconds of game time.
+  const double t = Time::timeAsDouble();
+  if (t + kClockSlack < m_nextFieldReport) return;
+  m_nextFieldReport = (std::floor(t / kFieldReportSeconds + kClockSlack) + 1) * kFieldReportSeconds;
+  int oil = 0, cracks = 0;
+  for (const DecalData& d : GroundDecals::UsedDecals) (d.decalType == DecalTypes::Oil ? oil : cracks) += 1;
+  RunEvents::Event("field", {{"racers", static_cast<int>(spawner->spawnedRacers.size())},
+                             {"coins", static_cast<int>(spawner->spawnedCoins.size())},
+                             {"boxes", static_cast<int>(spawner->spawnedPowerups.size())},
+                             {"crates", static_cast<int>(spawner->spawnedCrates.size())},
+                             {"oil", oil},
+                             {"cracks", cracks}});
 }
 
 bool Simulator::TakeResumeOffer() {

@@ -14,6 +14,7 @@
 namespace ovalon {
 
 class Bot;
+class RacerController;
 
 struct SimOptions {
   std::string mode = "Ovalon";  // Ovalon, Dustara or Mirrex
@@ -89,6 +90,9 @@ class Simulator {
   void StartRun();
   // The first wreck with --resume-once: takes the offer; false when it was refused (the run is over).
   bool TakeResumeOffer();
+  // While a run is played: a line when an oil racer appears and when the car slides into oil, and what is
+  // on the track every ten seconds ("field").
+  void ReportField();
   void UpdateSummary();
   void Cleanup();
 
@@ -111,6 +115,9 @@ class Simulator {
   bool m_restartPending = false;
   bool m_resumeOffered = false;   // this run's first wreck has seen the offer
   bool m_resumePending = false;   // the resume countdown runs; the run is live again at "Go!"
+  const RacerController* m_lastOilRacer = nullptr;
+  bool m_oiled = false;
+  double m_nextFieldReport = 0;
   double m_wreckTime = 0;
 };
 

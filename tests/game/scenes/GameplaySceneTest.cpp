@@ -296,7 +296,7 @@ TEST_F(GameplaySceneTest, SteadyFramesOfTheMenuAndOfARunAllocateNothing) {
       Engine::Frame(kDt);
     }
   };
-  drive(10);  // every digit has been on the clock once (the font caches its glyphs)
+  drive(30);  // every digit has been on the clock and the score once (the font caches its glyphs)
   {
     AllocationCounter::Scope scope;
     drive(1);

@@ -13,6 +13,7 @@
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
 #include "game/customization/CarBody.h"
+#include "game/data/Statistics.h"
 #include "game/scenes/SceneTuning.h"
 #include "game/scenes/SpawnerTuning.h"
 #include "game/sim/RunEvents.h"
@@ -78,6 +79,7 @@ class SceneSpawningTest : public SceneFixture {
         ++putBack;
       }
       physics->speed = PlayerController::instance->speed();
+      PlayerHealth::instance->invincible = true;  // (the end of a metal powerup takes it away)
       Engine::Frame(kDt);
     }
   }
@@ -266,6 +268,15 @@ TEST_F(SceneSpawningTest, ASteadyRunWithAFullFieldAllocatesNothing) {
   // Warm-up: every pool used, every racer come and gone, every clock digit drawn once, every message slot
   // has shown a long message, the physics has met its biggest pile-up.
   Drive(120);
+  // A fresh save: the first count of a statistic stores its key, once in a player's life; counts a run
+  // makes only now and then are made here once, as a player's save already holds them.
+  for (const IntStatistic* stat : {&Statistics::PitStops, &Statistics::CratesCollected, &Statistics::CarsWrecked,
+                                   &Statistics::ShrunkCarsWrecked, &Statistics::MetalCarsWrecked,
+                                   &Statistics::CarsFrozen, &Statistics::CarsExploded, &Statistics::RandomUsed,
+                                   &Statistics::PowerupsUsed, &Statistics::RepairsUsed, &Statistics::MetalUsed,
+                                   &Statistics::BoomsUsed, &Statistics::ShrinkUsed, &Statistics::MultipliersUsed,
+                                   &Statistics::FreezesUsed, &Statistics::MagnetsUsed, &Statistics::TurbosUsed})
+    *stat += 0;
   size_t mostRacers = 0, mostCoins = 0;
   int64_t allocations = 0;
   const int64_t steps = Time::fixedStepCount();

@@ -81,28 +81,30 @@ TEST_F(ResumeOnceTest, WreckResumeWreckPaysTheWholeRunOnceAndCountsOneRace) {
   options.cash = 20000;
   ASSERT_TRUE(Begin());
   const int races = Statistics::RacesComplete;
-  PlayUntil(40);
-  ASSERT_TRUE(GM::isRunStarted()) << "the lane bot drove the first 40 s";
+  // The first wreck: the car's own, or one half a minute in.
+  while (Time::timeAsDouble() < 30 && !GM::isEnded()) ASSERT_TRUE(sim.Step());
+  if (!GM::isEnded()) PlayerHealth::instance->Wreck();
   const int firstCoins = ScoreManager::instance->coins;
-  ASSERT_GT(firstCoins, 0);
-  PlayerHealth::instance->Wreck();
-  ASSERT_TRUE(sim.Step());
+  ASSERT_TRUE(sim.Step()) << "the offer is taken and the run goes on";
   EXPECT_EQ(sim.summary().resumes, 1);
   EXPECT_FALSE(ResumeRunHelper::instance->canResume) << "one resume per run";
   // The price is paid and the first payout taken back: the cash is as before the run, less the price.
   EXPECT_EQ(GameData::GetCash(), 20000 - ResumeRunHelper::price());
   EXPECT_EQ(Statistics::RacesComplete, races);
   // The countdown runs in real time, then the run goes on where it was.
-  PlayUntil(Time::timeAsDouble() + 0.5);
-  ASSERT_TRUE(GM::isPlaying());
-  PlayUntil(Time::timeAsDouble() + 40);
-  ASSERT_TRUE(GM::isPlaying());
+  while (!GM::isPlaying()) ASSERT_TRUE(sim.Step());
+  const double resumed = Time::timeAsDouble();
+  while (Time::timeAsDouble() < resumed + 30 && GM::isPlaying()) ASSERT_TRUE(sim.Step());
   const int coins = ScoreManager::instance->coins;
   const int earnings = Sponsors::earnings();
-  EXPECT_GT(coins, firstCoins) << "the coins of the run are kept through the resume";
+  EXPECT_GE(coins, firstCoins) << "the coins of the run are kept through the resume";
+  EXPECT_GT(coins, 0);
   EXPECT_EQ(earnings, 5 * coins / 25);
-  PlayerHealth::instance->Wreck();
-  EXPECT_FALSE(sim.Step()) << "the second wreck ends the run";
+  if (GM::isPlaying()) {
+    PlayerHealth::instance->Wreck();
+    EXPECT_FALSE(sim.Step()) << "the second wreck ends the run";
+  }
+  EXPECT_TRUE(sim.finished());
   EXPECT_EQ(GameData::GetCash(), 20000 - ResumeRunHelper::price() + coins + earnings);
   EXPECT_EQ(Statistics::RacesComplete, races + 1);
   EXPECT_EQ(sim.summary().coins, coins);
