@@ -12,6 +12,7 @@
 #include "game/scenes/GameplayScene.h"
 #include "game/scenes/MeshBuilder.h"
 #include "game/scenes/SceneTuning.h"
+#include "game/scenes/SpawnerTuning.h"
 
 namespace ovalon::test {
 namespace {
@@ -23,7 +24,7 @@ class EditedAssets {
     m_dir = std::filesystem::temp_directory_path() / ("ovalon-assets-" + std::to_string(::getpid()));
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
-    for (const char* name : {"track", "bodies", "tuning"})
+    for (const char* name : {"track", "bodies", "tuning", "spawner"})
       std::filesystem::copy_file(Resources::PathOf(name), m_dir / (std::string(name) + ".json"));
     Resources::SetRoot(m_dir.string());
     Resources::ClearCache();
@@ -84,6 +85,10 @@ TEST(SceneAssets, ABadEditIsRefusedNamingTheFileAndTheField) {
       {"bodies", [](nlohmann::json& j) { j["bodies"][0]["wheels"]["front"] = -3; }, "front"},
       {"tuning", [](nlohmann::json& j) { j["player"]["maxDirtSpeed"] = 1; }, "maxDirtSpeed"},
       {"tuning", [](nlohmann::json& j) { j["colors"]["racers"] = {{1, "red", 0}}; }, "racers"},
+      {"spawner", [](nlohmann::json& j) { j["maxSpeedVariance"] = 0.5; }, "maxSpeedVariance"},
+      {"spawner", [](nlohmann::json& j) { j["powerupCount"] = 0; }, "powerupCount"},
+      {"spawner", [](nlohmann::json& j) { j["pitLane"]["entranceWidth"] = 1.5; }, "entranceWidth"},
+      {"spawner", [](nlohmann::json& j) { j["pitLane"].erase("stopLength"); }, "stopLength"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -93,6 +98,7 @@ TEST(SceneAssets, ABadEditIsRefusedNamingTheFileAndTheField) {
       TrackTuning::Load();
       BodyCatalog::Load();
       GameTuning::Load();
+      SpawnerTuning::Load();
       ADD_FAILURE() << "accepted";
     } catch (const AssetError& e) {
       EXPECT_NE(std::string(e.what()).find(std::string(c.file) + ".json"), std::string::npos) << e.what();
