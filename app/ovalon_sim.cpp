@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     replay->excludes(app.get_option(name));
   app.footer(
       "The last line on stdout is the run's summary as JSON: mode, seed, seconds (game time simulated), score,\n"
-      "laps, coins, cash, wreck (the cause, or null while the run was still going) and, with --restart, runs.");
+      "laps, coins, cash, wreck (the cause, or null while the run was still going), with --restart runs and\n"
+      "with --resume-once resumes (offers taken).");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

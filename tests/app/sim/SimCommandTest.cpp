@@ -175,7 +175,8 @@ TEST_F(SimCommand, SameSeedBotAndDurationGiveTheSameLogBytes) {
   } cases[] = {{"--bot random --seed 11 --seconds 30"},
                {"--bot lane:0.6 --mode Mirrex --seconds 30"},
                {"--bot hold --mode Dustara --seconds 20 --restart"},
-               {"--bot random --seed 4 --seconds 30 --scene SimTestTrack"}};
+               {"--bot random --seed 4 --seconds 30 --scene SimTestTrack"},
+               {"--bot lane:0.5 --seconds 120 --resume-once --cash 20000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     Result a = Run(std::string("--quiet ") + c.args + " --events " + File("a.jsonl"));
@@ -195,7 +196,8 @@ TEST_F(SimCommand, SameSeedBotAndDurationGiveTheSameLogBytes) {
 
 TEST_F(SimCommand, AReplayOfARecordingGivesTheRecordedLog) {
   const char* runs[] = {"--bot random --seed 5 --seconds 30",
-                        "--bot lane:0.5 --mode Dustara --seed 2 --seconds 30 --restart"};
+                        "--bot lane:0.5 --mode Dustara --seed 2 --seconds 30 --restart",
+                        "--bot lane:0.5 --seconds 120 --resume-once --cash 20000"};
   for (const char* args : runs) {
     SCOPED_TRACE(args);
     Result recorded = Run(std::string("--quiet ") + args + " --record " + File("run.txt") + " --events " +
