@@ -161,28 +161,17 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
         const btVector3 onPlane = c - normal * distance;
         if (onTriangle(onPlane)) q.Add(normal, onPlane, distance);
       }
-      // The triangle's corners inside the box leave through the box's nearest face.
+      // The triangle's corners inside the box (where the mesh bulges into a face of the box, between its
+      // corners) push it out along the triangle's normal, as far as the box reaches past the corner. Never
+      // along a face of the box: a wall's corners entering a box sliding by would catch it.
+      btScalar lowest = BT_LARGE_FLOAT;
+      for (const btVector3& c : q.corners) lowest = std::min(lowest, normal.dot(c));
       for (int k = 0; k < 3; ++k) {
         const btVector3 p = q.boxInMesh.invXform(t[k]);
-        btScalar least = BT_LARGE_FLOAT;
-        int axis = -1;
-        for (int a = 0; a < 3; ++a) {
-          const btScalar room = q.half[a] - std::fabs(p[a]);
-          if (room <= -q.threshold) {
-            axis = -1;
-            break;
-          }
-          if (room < least) {
-            least = room;
-            axis = a;
-          }
-        }
-        if (axis < 0) continue;
-        btVector3 face(0, 0, 0);
-        face[axis] = p[axis] >= 0 ? 1 : -1;
-        // From the vertex towards the box's inside: the box moves away from the vertex along it.
-        const btVector3 push = q.boxInMesh.getBasis() * -face;
-        q.Add(push, t[k], -least);
+        if (std::fabs(p.x()) >= q.half.x() + q.threshold || std::fabs(p.y()) >= q.half.y() + q.threshold ||
+            std::fabs(p.z()) >= q.half.z() + q.threshold)
+          continue;
+        q.Add(normal, t[k], lowest - normal.dot(t[k]));
       }
     }
   };

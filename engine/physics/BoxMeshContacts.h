@@ -2,8 +2,8 @@
 // Boxes against static triangle meshes, answered by faces instead of Bullet's general convex-against-
 // triangle search. On a flat mesh (FlatGround) the contacts are the box's corners that reach the plane over
 // the mesh. On any other mesh, for each triangle near the box: the box's corners that reach the triangle's
-// plane over the triangle, with its normal, and the triangle's corners that lie inside the box, pushed out
-// through the nearest face of the box. Edge-against-edge contacts are left out: a box meets a wall or a
+// plane over the triangle, and the triangle's corners that lie inside the box, all with the triangle's
+// normal (never along a face of the box, so that a box sliding along a wall does not catch on its corners). Edge-against-edge contacts are left out: a box meets a wall or a
 // floor by a corner or a face long before two edges cross. Balls on a flat mesh touch it at their lowest
 // point while their centre is over it; on other meshes they keep Bullet's own algorithm. Engine-internal: only engine/physics sources
 // include it.

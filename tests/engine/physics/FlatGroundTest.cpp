@@ -140,9 +140,10 @@ TEST_F(PhysicsTest, AFlatMeshStoodUpStopsABoxThrownAtIt) {
   EXPECT_LT(v.x, 1.0f);
 }
 
-// A round wall of triangles (its inner and outer faces and its top; not flat, so met triangle by triangle):
-// a box running into it from inside slides round along it, neither sinking into the wall nor losing its
-// speed (nothing rubs), and a box thrown at it straight is stopped on the inside.
+// A round wall of triangles (its inner and outer faces and its top; not flat, so met triangle by triangle),
+// its foot level with the bottom of the boxes as a wall stands on a road: a box running into it from inside
+// slides round along it, neither sinking into the wall nor catching on the wall's corners as they pass
+// (nothing rubs, so it keeps its speed), and a box thrown at it straight is stopped on the inside.
 TEST_F(PhysicsTest, ABoxSlidesRoundAlongACurvedWallOfTriangles) {
   Physics::SetGravity(Vector3::zero());
   GameObject* wall = Make("wall");
@@ -153,7 +154,7 @@ TEST_F(PhysicsTest, ABoxSlidesRoundAlongACurvedWallOfTriangles) {
   for (int i = 0; i < segments; ++i) {
     const float a = 2 * Mathf::PI * static_cast<float>(i) / segments;
     for (float r : {radius, radius + thickness})
-      for (float y : {-1.0f, height}) v.push_back({r * std::cos(a), y, r * std::sin(a)});
+      for (float y : {0.0f, height}) v.push_back({r * std::cos(a), y, r * std::sin(a)});
   }
   for (int i = 0; i < segments; ++i) {
     const int a = 4 * i, b = 4 * ((i + 1) % segments);
