@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   app.add_option("--cash", options.cash, "Cash in the save store when the run starts (default: what it holds)")
       ->check(CLI::Range(0, 2000000000));
   bool memory = false;
-  app.add_flag("--memory", memory, "Print the peak memory (resident set) to stderr after 60 s of game time and at the end");
+  app.add_flag("--memory", memory,
+               "Print the peak memory (resident set) to stderr after 60 s of game time, every 600 s and at the end");
   app.add_flag("--quiet", options.quiet, "Switch the engine log (stderr) off");
   app.add_option("--scene", options.scene, "Scene to load (default: the gameplay scene)")->group("");
   for (const char* name : {"--mode", "--seed", "--seconds", "--bot", "--dt", "--restart", "--resume-once", "--cash"})
@@ -92,11 +93,12 @@ int main(int argc, char** argv) {
     std::cerr << "ovalon-sim: " << error << "\n";
     return 1;
   }
-  bool minuteShown = false;
+  // After the first minute of game time, then every ten minutes.
+  double nextMemory = 60.0;
   while (sim.Step())
-    if (memory && !minuteShown && sim.summary().seconds >= 60.0) {
-      minuteShown = true;
-      PrintMemory("60 s");
+    if (memory && sim.summary().seconds >= nextMemory) {
+      PrintMemory((std::to_string(static_cast<int>(nextMemory)) + " s").c_str());
+      nextMemory = nextMemory < 600.0 ? 600.0 : nextMemory + 600.0;
     }
   if (memory) PrintMemory("end");
   if (!sim.Finish(&error)) {
