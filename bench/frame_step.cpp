@@ -3,8 +3,8 @@
 // crates and oil coming and going, and each frame's physics steps (one or two at 0.02 s) with the frame's
 // per-frame work (headless: no drawing). Reports the median and 99th-percentile cost of a frame, the heap
 // allocations per frame (goal: none) and the racers and pickups on the track on average. A car its
-// physics gave up on is put back on the track outside the timing, so every timed frame is a run being
-// played.
+// physics gave up on (or that a pile-up turned round) is put back on the track outside the timing, so every
+// timed frame is a run being played.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerController.h"
@@ -64,7 +65,7 @@ constexpr double kWarmUp = 60.0;
 struct FullFieldRun {
   Simulator sim;
   bool ok = false;
-  int stalled = 0;
+  int stalled = 0, backwards = 0;
 
   explicit FullFieldRun(const char* mode) {
     RegisterSimScenes();
@@ -97,14 +98,18 @@ struct FullFieldRun {
     // (A metal powerup's end takes the protection away again.)
     if (PlayerHealth::instance) PlayerHealth::instance->invincible = true;
     CarPhysics* physics = player->m_carPhysics;
+    TrackManager* track = TrackManager::instance;
+    const Transform* car = player->transform();
+    const Vector3 ahead =
+        track->GetDirectionAhead(car->position(), GameplayManager::isRightTurn() ? -0.1f : 0.1f, true);
     stalled = player->m_rigidbody->velocity().magnitude() < 3.0f ? stalled + 1 : 0;
-    if (!physics->isWrecked && stalled < 60) return false;
+    backwards = Vector3::Dot(car->forward(), ahead) < 0.0f ? backwards + 1 : 0;
+    if (!physics->isWrecked && stalled < 60 && backwards < 60) return false;
     physics->isWrecked = false;
     physics->wreckCause = WreckCause::None;
-    TrackManager* track = TrackManager::instance;
     flow->m_playerCarAI->reversed = GameplayManager::isRightTurn();
     flow->m_playerCarAI->SetTheta(track->GetPlayerTheta(), track->avgXRadius, track->avgZRadius, true);
-    stalled = 0;
+    stalled = backwards = 0;
     return true;
   }
 };
