@@ -11,6 +11,10 @@ Component::~Component() {
   if (m_startQueued) Engine::ForgetComponent(this);
 }
 
+void Component::FixedUpdate() { Engine::NotifyIdleHook(this, Engine::kFixedUpdateHook); }
+void Component::Update() { Engine::NotifyIdleHook(this, Engine::kUpdateHook); }
+void Component::LateUpdate() { Engine::NotifyIdleHook(this, Engine::kLateUpdateHook); }
+
 Scene* Component::scene() const { return m_gameObject ? m_gameObject->scene() : nullptr; }
 
 const std::string& Component::name() const { return m_gameObject->name; }

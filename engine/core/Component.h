@@ -8,6 +8,7 @@
 // before its first Update (FixedUpdate/Update/LateUpdate are not called before Start); OnDisable when the
 // component is disabled or its object or an ancestor is deactivated; OnDestroy when it is destroyed (after
 // OnDisable, at the end of the frame).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,8 @@ class Component : public Object {
   virtual bool isBehaviour() const { return false; }
   // Start has run (the engine calls FixedUpdate/Update/LateUpdate only after it).
   bool hasStarted() const { return m_started; }
+  // The per-step and per-frame hooks the engine no longer calls on it (Engine::k...Hook bits).
+  uint8_t idleHooks() const { return m_idleHooks; }
 
   // Forwarding to the object.
   template <class T> T* GetComponent() const;
@@ -62,9 +65,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The per-step and per-frame hooks. A component that does not override one is dropped from the engine's
+  // list for it the first time the engine calls it, so pools full of colliders and renderers cost nothing.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
@@ -106,6 +111,8 @@ class Component : public Object {
   bool m_started = false;
   bool m_startQueued = false;
   bool m_destroyed = false;     // OnDestroy ran
+  // Hooks this component leaves to the base (bits: 1 FixedUpdate, 2 Update, 4 LateUpdate).
+  uint8_t m_idleHooks = 0;
   int m_routineCount = 0;
 
  protected:

@@ -24,6 +24,9 @@ struct State {
   uint64_t structureVersion = 1;
   uint64_t builtVersion = 0;
   std::vector<Component*> components;  // every component but transforms, scene order
+  // The components each hook is called on (those not known to leave it empty), in scene order.
+  std::vector<Component*> fixedUpdates, updates, lateUpdates;
+  bool hooksDirty = true;
   std::vector<Component*> starting;  // scratch of the start phase
   int pendingStarts = 0;
   std::vector<ObjectHandle> destroys;
@@ -39,18 +42,36 @@ constexpr double kClockTolerance = 1e-9;
 
 void RebuildIfNeeded() {
   State& s = S();
-  if (s.builtVersion == s.structureVersion) return;
-  s.builtVersion = s.structureVersion;
-  s.components.clear();
-  for (int i = 0; i < SceneManager::sceneCount(); ++i)
-    SceneManager::GetSceneAt(i)->ForEachObject(
-        [&](GameObject& go) {
-          for (int c = 0; c < go.componentCount(); ++c) {
-            Component* comp = go.GetComponentAt(c);
-            if (comp != go.transform()) s.components.push_back(comp);
-          }
-        },
-        true);
+  if (s.builtVersion != s.structureVersion) {
+    s.builtVersion = s.structureVersion;
+    s.components.clear();
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+      SceneManager::GetSceneAt(i)->ForEachObject(
+          [&](GameObject& go) {
+            for (int c = 0; c < go.componentCount(); ++c) {
+              Component* comp = go.GetComponentAt(c);
+              if (comp != go.transform()) s.components.push_back(comp);
+            }
+          },
+          true);
+    s.hooksDirty = true;
+  }
+}
+
+// Only between hook passes: a pass walks its list by index.
+void RebuildHookListsIfNeeded() {
+  RebuildIfNeeded();
+  State& s = S();
+  if (!s.hooksDirty) return;
+  s.hooksDirty = false;
+  s.fixedUpdates.clear();
+  s.updates.clear();
+  s.lateUpdates.clear();
+  for (Component* c : s.components) {
+    if (!(c->idleHooks() & Engine::kFixedUpdateHook)) s.fixedUpdates.push_back(c);
+    if (!(c->idleHooks() & Engine::kUpdateHook)) s.updates.push_back(c);
+    if (!(c->idleHooks() & Engine::kLateUpdateHook)) s.lateUpdates.push_back(c);
+  }
 }
 
 template <class F>
@@ -70,10 +91,11 @@ void CompactSystems() {
 }  // namespace
 
 namespace {
-// Calls one hook on every started, enabled component in scene order.
-void CallComponents(void (Component::*hook)()) {
-  RebuildIfNeeded();
-  auto& list = S().components;
+// Calls one hook on every started, enabled component in scene order. Components added, or found to leave
+// the hook empty, during the pass change the next pass's list.
+void CallComponents(void (Component::*hook)(), std::vector<Component*> State::*which) {
+  RebuildHookListsIfNeeded();
+  auto& list = S().*which;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (c->isActiveAndEnabled() && c->hasStarted() && !c->gameObject()->isPendingDestroy() &&
@@ -109,7 +131,7 @@ void Engine::Frame(double unscaledDt) {
     t.fixedUnscaledTime = t.unscaledTime;
     ++t.fixedStepCount;
     t.inFixedStep = true;
-    CallComponents(&Component::FixedUpdate);
+    CallComponents(&Component::FixedUpdate, &State::fixedUpdates);
     ForEachSystem([&](EngineSystem& sys) { sys.OnFixedStep(step); });
     ForEachSystem([](EngineSystem& sys) { sys.OnAfterFixedStep(); });
     Routines::ResumeFixedUpdateWaits();
@@ -137,11 +159,11 @@ void Engine::Frame(double unscaledDt) {
     s.starting.clear();
   }
 
-  CallComponents(&Component::Update);
+  CallComponents(&Component::Update, &State::updates);
   const float fdt = static_cast<float>(dt);
   ForEachSystem([&](EngineSystem& sys) { sys.OnUpdate(fdt); });
   Routines::ResumeFrameWaits();
-  CallComponents(&Component::LateUpdate);
+  CallComponents(&Component::LateUpdate, &State::lateUpdates);
   ForEachSystem([](EngineSystem& sys) { sys.OnLateUpdate(); });
   ForEachSystem([](EngineSystem& sys) { sys.OnRender(); });
   Routines::ResumeEndOfFrameWaits();
@@ -207,6 +229,10 @@ void Engine::Reset() {
   s.pendingStarts = 0;
   s.destroys.clear();
   s.components.clear();
+  s.fixedUpdates.clear();
+  s.updates.clear();
+  s.lateUpdates.clear();
+  s.hooksDirty = true;
   s.builtVersion = 0;
   ++s.structureVersion;
   s.fixedSteps = 0;
@@ -218,6 +244,12 @@ bool Engine::inFrame() { return S().inFrame; }
 int Engine::fixedStepsThisFrame() { return S().fixedSteps; }
 
 void Engine::NotifyStructureChanged() { ++S().structureVersion; }
+
+void Engine::NotifyIdleHook(Component* component, uint8_t hook) {
+  if (component->m_idleHooks & hook) return;
+  component->m_idleHooks |= hook;
+  S().hooksDirty = true;
+}
 
 void Engine::QueueStart(Component* component) {
   component->m_startQueued = true;

@@ -43,6 +43,9 @@ class Engine {
 
   // ---- Internal (object model) ----
   static void NotifyStructureChanged();
+  // A component's base (empty) hook ran: the engine stops calling that hook on it.
+  static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+  static void NotifyIdleHook(Component* component, uint8_t hook);
   static void QueueStart(Component* component);
   static void ForgetComponent(Component* component);
   static void QueueDestroy(Object* object);

@@ -105,5 +105,38 @@ TEST_F(Frame, PhasesRunInOrderAndSystemsByTheirOrder) {
   EXPECT_EQ(Take(), (Journal{"x.FixedUpdate", "x.Update", "x.LateUpdate"}));
 }
 
+// Overrides only Update: the engine stops calling its empty FixedUpdate and LateUpdate, never its Update.
+class UpdateOnly : public Behaviour {
+ public:
+  explicit UpdateOnly(std::string tag) : m_tag(std::move(tag)) {}
+  void Update() override { journal().push_back(m_tag + ".Update"); }
+
+ private:
+  std::string m_tag;
+};
+
+TEST_F(Frame, HooksLeftEmptyAreDroppedWithoutChangingWhoIsCalledOrTheOrder) {
+  Make("a")->AddComponent<Recorder>("a");
+  auto* only = Make("b")->AddComponent<UpdateOnly>("b");
+  GameObject* late = Make("c");
+  late->SetActive(false);
+  late->AddComponent<UpdateOnly>("c");
+  Make("d")->AddComponent<Recorder>("d");
+  Engine::RunFrames(3, 0.02);
+  Take();
+  EXPECT_EQ(only->idleHooks(), Engine::kFixedUpdateHook | Engine::kLateUpdateHook);
+  Engine::Frame(0.02);
+  EXPECT_EQ(Take(), (Journal{"a.FixedUpdate", "d.FixedUpdate", "a.Update", "b.Update", "d.Update", "a.LateUpdate",
+                             "d.LateUpdate"}));
+  // One that was inactive all along still gets its hooks once it wakes, in its place; so does a newcomer.
+  late->SetActive(true);
+  Make("e")->AddComponent<UpdateOnly>("e");
+  Engine::Frame(0.02);
+  Take();
+  Engine::Frame(0.02);
+  EXPECT_EQ(Take(), (Journal{"a.FixedUpdate", "d.FixedUpdate", "a.Update", "b.Update", "c.Update", "d.Update",
+                             "e.Update", "a.LateUpdate", "d.LateUpdate"}));
+}
+
 }  // namespace
 }  // namespace ovalon::test
