@@ -165,7 +165,9 @@ TEST_F(SceneSpawningTest, ARunFillsTheTrackAheadAndClearsItBehind) {
       const float slack = collectable ? 0.02f : 0.15f;
       const bool behind = a > Mathf::PI && kTwoPi - a >= ObstacleSpawner::maxThetaBehindABS - slack;
       const bool farAhead = a < Mathf::PI && a >= ObstacleSpawner::maxThetaAheadABS - 0.15f;
-      if (!collectable) EXPECT_TRUE(behind || farAhead) << "a racer went away " << a << " rad ahead";
+      if (!collectable) {
+        EXPECT_TRUE(behind || farAhead) << "a racer went away " << a << " rad ahead";
+      }
       goneBehind += behind;
       it = seen.erase(it);
     }
