@@ -196,6 +196,7 @@ void RenderSystem::OnUpdate(float dt) {
 }
 
 void RenderSystem::OnLateUpdate() {
+  if (!m_simulateParticles) return;
   for (size_t i = 0; i < m_particles.size(); ++i) m_particles[i]->Simulate(Time::deltaTime());
 }
 
