@@ -20,6 +20,7 @@ struct State {
   std::vector<SystemEntry> systems;
   bool systemsDirty = false;
   bool inFrame = false;
+  bool watched = true;
   int fixedSteps = 0;
   uint64_t structureVersion = 1;
   uint64_t builtVersion = 0;
@@ -242,6 +243,9 @@ void Engine::Reset() {
 
 bool Engine::inFrame() { return S().inFrame; }
 int Engine::fixedStepsThisFrame() { return S().fixedSteps; }
+
+void Engine::SetWatched(bool watched) { S().watched = watched; }
+bool Engine::watched() { return S().watched; }
 
 void Engine::NotifyStructureChanged() { ++S().structureVersion; }
 

@@ -38,6 +38,11 @@ class Engine {
   static void Reset();
 
   static bool inFrame();
+  // Whether anyone sees the frames (on by default; a reset leaves it as it is). A headless run that nobody
+  // watches switches it off, and work that only shows and is never read back into a run's state (particles,
+  // wheels turning) is skipped.
+  static void SetWatched(bool watched);
+  static bool watched();
   // Fixed steps taken in the last (or current) frame.
   static int fixedStepsThisFrame();
 

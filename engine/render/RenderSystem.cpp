@@ -196,7 +196,7 @@ void RenderSystem::OnUpdate(float dt) {
 }
 
 void RenderSystem::OnLateUpdate() {
-  if (!m_simulateParticles) return;
+  if (!Engine::watched()) return;  // particles are only ever looked at
   for (size_t i = 0; i < m_particles.size(); ++i) m_particles[i]->Simulate(Time::deltaTime());
 }
 

@@ -57,12 +57,6 @@ class RenderSystem final : public EngineSystem {
   const std::vector<ParticleSystem*>& particleSystems() const { return m_particles; }
   const std::vector<ImageEffect*>& imageEffects() const { return m_effects; }
 
-  // Whether the particle systems are advanced each frame (on by default). A headless run that nobody
-  // watches turns it off: particles are only ever looked at, nothing reads them back into a run's state.
-  // A reset of the engine leaves the setting as it is.
-  void SetParticlesSimulated(bool on) { m_simulateParticles = on; }
-  bool particlesSimulated() const { return m_simulateParticles; }
-
   void OnUpdate(float dt) override;
   void OnLateUpdate() override;
   void OnRender() override;
@@ -91,7 +85,6 @@ class RenderSystem final : public EngineSystem {
 
   bool m_registered = false;
   bool m_camerasDirty = false;
-  bool m_simulateParticles = true;
   int m_nextOrder = 0;
   std::vector<Camera*> m_cameras;
   std::vector<Camera*> m_renderList;  // m_cameras, copied before a render pass (cameras may toggle)

@@ -173,8 +173,8 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
   };
   detail::WalkUI(*canvas.gameObject(), {}, collect);
 
-  // 4. The draw list, when something changed.
-  if (sig.h != canvas.m_signature || canvas.m_drawVersion == 0) {
+  // 4. The draw list, when something changed and someone sees it (a canvas seen again builds it then).
+  if (Engine::watched() && (sig.h != canvas.m_signature || canvas.m_drawVersion == 0)) {
     canvas.m_signature = sig.h;
     BuildDrawList(canvas);
     ++canvas.m_drawVersion;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -153,7 +154,8 @@ void CarBody::Update() {
   const Quaternion pivotRotation = Quaternion::Euler(0, steer * kMaxSteerAngle, 0);
   for (Transform* pivot : frontWheelParents) pivot->SetLocalRotation(pivotRotation);
 
-  if (!m_rigidbody || wheels.empty()) return;
+  // The wheels turning with the road only shows.
+  if (!m_rigidbody || wheels.empty() || !Engine::watched()) return;
   const Vector3 velocity = m_rigidbody->velocity();
   const float rearDistance = m_transform->InverseTransformDirection(velocity).z * dt;
   const float frontDistance = frontWheelParents.empty()
@@ -193,7 +195,11 @@ bool CarBody::GetIsFrontWheel(int i) const {
 
 bool CarBody::GetIsRightWheel(int i) const {
   if (i < 0 || static_cast<size_t>(i) >= isFrontWheel.size() || static_cast<size_t>(i) >= wheels.size()) return false;
-  return ownTransform()->InverseTransformPoint(wheels[static_cast<size_t>(i)]->position()).x > 0;
+  const Transform* wheel = wheels[static_cast<size_t>(i)];
+  Transform* body = ownTransform();
+  // A wheel mounted straight on the body already holds its place in the body's frame.
+  if (wheel->parent() == body) return wheel->localPosition().x > 0;
+  return body->InverseTransformPoint(wheel->position()).x > 0;
 }
 
 Vector3 CarBody::RearWheelForward() const { return ownTransform()->forward(); }

@@ -16,7 +16,6 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
@@ -227,8 +226,8 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_watcher->log.SetOutput(m_events);
 
   Engine::Reset();
-  // Nobody watches a headless run: its particles are left alone (nothing in the game reads them).
-  RenderSystem::instance().SetParticlesSimulated(false);
+  // Nobody watches a headless run: what only shows is left alone.
+  Engine::SetWatched(false);
   Random::InitState(m_options.seed);
   Screen::SetSize(1280, 720);
   m_input.Reset();
@@ -428,7 +427,7 @@ bool Simulator::Finish(std::string* error) {
 }
 
 void Simulator::Cleanup() {
-  RenderSystem::instance().SetParticlesSimulated(true);
+  Engine::SetWatched(true);
   if (RunEvents::sink() == m_watcher.get()) RunEvents::SetSink(nullptr);
   if (m_events) {
     std::fclose(m_events);

@@ -79,6 +79,25 @@ TEST_F(ParticleSystemTest, StopEitherLetsParticlesLiveOnOrClearsThem) {
   }
 }
 
+TEST_F(ParticleSystemTest, FramesNobodyWatchesLeaveTheParticlesWhereTheyAre) {
+  struct Watched {
+    ~Watched() { Engine::SetWatched(true); }
+  } restore;
+  ParticleSystem* ps = MakeSystem();
+  ps->rateOverTime = 30.0f;
+  ps->startLifetime = 0.5f;
+  ps->Emit(5);
+  ps->Play();
+  Engine::SetWatched(false);
+  Frames(60);  // a second: the five would be gone and thirty more made
+  EXPECT_EQ(ps->particleCount(), 5);
+  EXPECT_FLOAT_EQ(ps->time(), 0.0f);
+  Engine::SetWatched(true);
+  Frames(60);
+  EXPECT_NEAR(ps->particleCount(), 15, 1);  // the last half second's emission
+  EXPECT_GT(ps->time(), 0.9f);
+}
+
 TEST_F(ParticleSystemTest, AOneShotSystemPlaysUntilItsLastParticleIsGone) {
   ParticleSystem* ps = MakeSystem();
   ps->loop = false;
