@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace ovalon {
@@ -98,6 +99,10 @@ void AddNote(std::span<float> out, int start, int frames, float hz, Waveform wav
   }
 }
 
+// Sounds made while nobody watches the frames (a headless run) keep their names and lengths, which is all
+// the game reads of them, and stay silent: nothing plays them.
+bool Heard() { return Engine::watched(); }
+
 std::string Hz(float hz) { return std::to_string(static_cast<int>(std::lround(hz))) + " Hz"; }
 
 }  // namespace
@@ -106,7 +111,7 @@ float AudioSynth::MidiToHz(int midi) { return 440.0f * std::pow(2.0f, static_cas
 
 AudioClipPtr AudioSynth::Tone(float frequency, float seconds, Waveform wave, float amplitude, int sampleRate) {
   AudioClipPtr clip = MakeClip("Tone " + Hz(frequency), seconds, sampleRate);
-  if (!clip) return nullptr;
+  if (!clip || !Heard()) return clip;
   AddNote(clip->mutableData(), 0, clip->samples(), frequency, wave, Envelope{0.003f, 0.0f, 1.0f, 0.003f}, amplitude,
           sampleRate);
   clip->MarkChanged();
@@ -115,7 +120,7 @@ AudioClipPtr AudioSynth::Tone(float frequency, float seconds, Waveform wave, flo
 
 AudioClipPtr AudioSynth::Noise(float seconds, const NoiseOptions& options, int sampleRate) {
   AudioClipPtr clip = MakeClip("Noise", seconds, sampleRate);
-  if (!clip) return nullptr;
+  if (!clip || !Heard()) return clip;
   Noise32 rng(options.seed);
   OnePole low(options.lowpassHz, sampleRate);
   OnePole high(options.highpassHz, sampleRate);
@@ -132,7 +137,7 @@ AudioClipPtr AudioSynth::Noise(float seconds, const NoiseOptions& options, int s
 AudioClipPtr AudioSynth::Sweep(float fromHz, float toHz, float seconds, Waveform wave, float amplitude,
                                int sampleRate) {
   AudioClipPtr clip = MakeClip("Sweep " + Hz(fromHz) + " to " + Hz(toHz), seconds, sampleRate);
-  if (!clip || fromHz <= 0 || toHz <= 0) return clip;
+  if (!clip || fromHz <= 0 || toHz <= 0 || !Heard()) return clip;
   std::span<float> out = clip->mutableData();
   const double ratio = static_cast<double>(toHz) / fromHz;
   const double n = static_cast<double>(out.size());
@@ -150,7 +155,7 @@ AudioClipPtr AudioSynth::Sequence(std::span<const Note> notes, float stepSeconds
   int steps = 0;
   for (const Note& note : notes) steps += std::max(0, note.steps);
   AudioClipPtr clip = MakeClip("Sequence", stepSeconds * static_cast<float>(steps), sampleRate);
-  if (!clip) return nullptr;
+  if (!clip || !Heard()) return clip;
   int step = 0;
   for (const Note& note : notes) {
     if (note.midi >= 0 && note.steps > 0) {
@@ -166,7 +171,7 @@ AudioClipPtr AudioSynth::Sequence(std::span<const Note> notes, float stepSeconds
 
 AudioClipPtr AudioSynth::EngineHum(float baseHz, float seconds, float amplitude, uint32_t seed, int sampleRate) {
   AudioClipPtr clip = MakeClip("Engine " + Hz(baseHz), seconds, sampleRate);
-  if (!clip || clip->samples() == 0) return clip;
+  if (!clip || clip->samples() == 0 || !Heard()) return clip;
   // Whole cycles of half the firing rate fit the loop, so every partial below closes on itself.
   const double loopSeconds = static_cast<double>(clip->samples()) / sampleRate;
   const double halfCycles = std::max(1.0, std::round(baseHz * loopSeconds / 2.0));
@@ -201,7 +206,7 @@ AudioClipPtr AudioSynth::Crash(float strength, uint32_t seed, int sampleRate) {
   const float s = std::clamp(strength, 0.0f, 1.0f);
   const float seconds = 0.25f + 0.75f * s;
   AudioClipPtr clip = MakeClip("Crash " + std::to_string(static_cast<int>(std::lround(s * 100))), seconds, sampleRate);
-  if (!clip) return nullptr;
+  if (!clip || !Heard()) return clip;
   Noise32 rng(seed);
   OnePole body(1500.0f + 6000.0f * s, sampleRate);
   const float noiseDecay = 0.05f + 0.25f * s;
@@ -243,7 +248,7 @@ AudioClipPtr AudioSynth::MusicLoop(const MusicLoopOptions& o, int sampleRate) {
   const float sixteenth = beat / 4.0f;
   const int totalSteps = o.bars * 16;
   AudioClipPtr clip = MakeClip("Music " + std::to_string(o.seed), sixteenth * static_cast<float>(totalSteps), sampleRate);
-  if (!clip) return nullptr;
+  if (!clip || !Heard()) return clip;
   std::span<float> out = clip->mutableData();
   if (out.empty()) return clip;
   Noise32 rng(o.seed);

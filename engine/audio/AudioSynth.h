@@ -2,6 +2,8 @@
 // The game's sounds are made here rather than shipped as recordings: tones, noise bursts, sweeps, engine hums,
 // crashes of increasing strength and short music loops. Every generator is a pure function of its arguments
 // (noise comes from its own seed, never from the game's random generator, so making sounds leaves runs alone).
+// While nobody watches the frames (Engine::watched() off: a headless run) the clips come out silent, with the
+// names and lengths they would have.
 #include <cstdint>
 #include <span>
 #include <string>

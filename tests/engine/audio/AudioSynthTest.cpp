@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSynth.h"
+#include "engine/core/Engine.h"
 
 namespace ovalon {
 namespace {
@@ -159,6 +163,34 @@ TEST(AudioSynth, MixSumsAndClips) {
   EXPECT_EQ(std::vector<float>(mix->data().begin(), mix->data().end()), (std::vector<float>{0.75f, 1.0f, -0.5f}));
   const AudioClipPtr mismatched[] = {a, AudioClip::FromSamples("c", {0.1f}, 1, 200)};
   EXPECT_FALSE(AudioSynth::Mix(mismatched, "x"));
+}
+
+TEST(AudioSynth, SoundsMadeWhileNobodyWatchesAreSilentWithTheirNamesAndLengths) {
+  struct Watched {
+    ~Watched() { Engine::SetWatched(true); }
+  } restore;
+  const std::array<Note, 2> notes{{{69, 2}, {76, 1}}};
+  const std::function<AudioClipPtr()> makers[] = {
+      [] { return AudioSynth::Tone(440.0f, 0.2f); },
+      [] { return AudioSynth::Noise(0.3f); },
+      [] { return AudioSynth::Sweep(200.0f, 800.0f, 0.25f); },
+      [&] { return AudioSynth::Sequence(notes, 0.1f, Waveform::Triangle, {0.01f, 0.02f, 0.5f, 0.02f}, 0.4f); },
+      [] { return AudioSynth::EngineHum(90.0f, 0.5f); },
+      [] { return AudioSynth::Crash(0.7f, 3); },
+      [] { return AudioSynth::MusicLoop({120.0f, 1, 45, 0.5f, 4}); },
+  };
+  for (const auto& make : makers) {
+    Engine::SetWatched(true);
+    AudioClipPtr heard = make();
+    Engine::SetWatched(false);
+    AudioClipPtr silent = make();
+    ASSERT_TRUE(heard && silent);
+    EXPECT_GT(heard->Peak(), 0.1f) << heard->name();
+    EXPECT_EQ(silent->Peak(), 0.0f) << heard->name();
+    EXPECT_EQ(silent->name(), heard->name());
+    EXPECT_EQ(silent->samples(), heard->samples()) << heard->name();
+    EXPECT_EQ(silent->frequency(), heard->frequency());
+  }
 }
 
 }  // namespace
