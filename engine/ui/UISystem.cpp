@@ -143,6 +143,10 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
   // 2. Layout.
   if (!m_controllers.empty()) RunLayout();
 
+  // Meshes and the draw list are only ever drawn: a canvas nobody watches stops here (and is brought up to
+  // date on the first frame it is seen again).
+  if (!Engine::watched()) return;
+
   // 3. Rectangles and meshes, and what the canvas would draw.
   m_items.clear();
   Signature sig;
@@ -173,8 +177,8 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
   };
   detail::WalkUI(*canvas.gameObject(), {}, collect);
 
-  // 4. The draw list, when something changed and someone sees it (a canvas seen again builds it then).
-  if (Engine::watched() && (sig.h != canvas.m_signature || canvas.m_drawVersion == 0)) {
+  // 4. The draw list, when something changed.
+  if (sig.h != canvas.m_signature || canvas.m_drawVersion == 0) {
     canvas.m_signature = sig.h;
     BuildDrawList(canvas);
     ++canvas.m_drawVersion;

@@ -197,8 +197,13 @@ bool CarBody::GetIsRightWheel(int i) const {
   if (i < 0 || static_cast<size_t>(i) >= isFrontWheel.size() || static_cast<size_t>(i) >= wheels.size()) return false;
   const Transform* wheel = wheels[static_cast<size_t>(i)];
   Transform* body = ownTransform();
-  // A wheel mounted straight on the body already holds its place in the body's frame.
-  if (wheel->parent() == body) return wheel->localPosition().x > 0;
+  // A wheel below the body (on it or on a steering pivot): its place in the body's frame from the local
+  // poses in between, without world matrices.
+  Vector3 p = wheel->localPosition();
+  for (const Transform* t = wheel->parent(); t; t = t->parent()) {
+    if (t == body) return p.x > 0;
+    p = t->localRotation() * Vector3::Scale(t->localScale(), p) + t->localPosition();
+  }
   return body->InverseTransformPoint(wheel->position()).x > 0;
 }
 

@@ -93,6 +93,31 @@ TEST_F(DrawListTest, RebuiltOnlyWhenSomethingDrawnChanged) {
   }
 }
 
+TEST_F(DrawListTest, FramesNobodyWatchesLeaveItAndTheFirstWatchedFrameCatchesUp) {
+  struct Watched {
+    ~Watched() { Engine::SetWatched(true); }
+  } restore;
+  Image* img = MakeImage(canvas, "img", 10, 10, 50, 50);
+  Text* t = Child(canvas, "t", 100, 100, 200, 50)->AddComponent<Text>();
+  t->text = "Score 100";
+  Frame(2);
+  const uint64_t before = canvas->drawVersion();
+  ASSERT_FALSE(canvas->vertices().empty());
+  const Color32 white = canvas->vertices()[0].color;
+  Engine::SetWatched(false);
+  img->color = Color(0, 0, 1, 1);
+  t->text = "Score 200";
+  Frame(3);
+  EXPECT_EQ(canvas->drawVersion(), before);
+  Engine::SetWatched(true);
+  Frame();
+  EXPECT_EQ(canvas->drawVersion(), before + 1);
+  ASSERT_FALSE(canvas->vertices().empty());
+  const Color32 blue = Color(0, 0, 1, 1).ToColor32();
+  EXPECT_NE(white, blue);
+  EXPECT_EQ(canvas->vertices()[0].color, blue);  // the image, drawn first
+}
+
 TEST_F(DrawListTest, ScrollViewsClipTheirContent) {
   GameObject* view = Child(canvas, "view", 100, 100, 200, 100);
   view->AddComponent<Image>();
