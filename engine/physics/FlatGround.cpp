@@ -83,15 +83,69 @@ std::unique_ptr<FlatGround> FlatGround::Build(const std::vector<btScalar>& xyz, 
       for (int c = c0; c <= c1; ++c)
         visit(static_cast<size_t>(r) * static_cast<size_t>(ground->m_columns) + static_cast<size_t>(c));
   };
+  // A cell keeps only the triangles that may reach into it (a long thin triangle's box covers many cells it
+  // never touches), and a cell wholly inside one triangle needs no triangle test at all. Both look at the
+  // cell grown by a margin wider than the edge slack and the rounding at the grid's far edges, so every
+  // answer stays what testing all the box's triangles would give.
+  const float cellSize = cell;
+  const auto cellRect = [&](size_t index, float grow, float& x0, float& z0, float& x1, float& z1) {
+    const float c = static_cast<float>(index % static_cast<size_t>(ground->m_columns));
+    const float r = static_cast<float>(index / static_cast<size_t>(ground->m_columns));
+    x0 = minX + c * cellSize - grow;
+    z0 = minZ + r * cellSize - grow;
+    x1 = minX + (c + 1.0f) * cellSize + grow;
+    z1 = minZ + (r + 1.0f) * cellSize + grow;
+  };
+  const auto margin = [&](const Box& b) {
+    return 0.05f * cellSize + 4.0f * kEdgeSlack * std::max({b.x1 - b.x0, b.z1 - b.z0, 1.0f});
+  };
+  // Barycentrics of (x, z) in triangle t.
+  const auto bary = [&](const Triangle& t, float x, float z, float& u, float& v) {
+    const float dx = x - t.ax, dz = z - t.az;
+    u = t.m00 * dx + t.m01 * dz;
+    v = t.m10 * dx + t.m11 * dz;
+  };
+  const auto reaches = [&](size_t t, size_t index) {
+    float x0, z0, x1, z1;
+    cellRect(index, margin(boxes[t]), x0, z0, x1, z1);
+    // Separated when all four corners lie beyond one of the triangle's edges (u < 0, v < 0 or u + v > 1);
+    // the box test already covers the two axes of the grid.
+    const float xs[4] = {x0, x1, x0, x1}, zs[4] = {z0, z0, z1, z1};
+    bool allU = true, allV = true, allW = true;
+    for (int k = 0; k < 4; ++k) {
+      float u, v;
+      bary(ground->m_triangles[t], xs[k], zs[k], u, v);
+      allU = allU && u < 0;
+      allV = allV && v < 0;
+      allW = allW && u + v > 1;
+    }
+    return !(allU || allV || allW);
+  };
+  const auto covers = [&](size_t t, size_t index) {
+    float x0, z0, x1, z1;
+    cellRect(index, 0.05f * cellSize, x0, z0, x1, z1);
+    const float xs[4] = {x0, x1, x0, x1}, zs[4] = {z0, z0, z1, z1};
+    for (int k = 0; k < 4; ++k) {
+      float u, v;
+      bary(ground->m_triangles[t], xs[k], zs[k], u, v);
+      if (!(u >= 0 && v >= 0 && u + v <= 1)) return false;
+    }
+    return true;
+  };
+  ground->m_cellFull.assign(cellCount, 0);
   std::vector<int>& start = ground->m_cellStart;
   start.assign(cellCount + 1, 0);
-  for (const Box& b : boxes) forEachCell(b, [&](size_t cell) { ++start[cell + 1]; });
+  for (size_t t = 0; t < boxes.size(); ++t)
+    forEachCell(boxes[t], [&](size_t cell) {
+      if (covers(t, cell)) ground->m_cellFull[cell] = 1;
+      if (reaches(t, cell)) ++start[cell + 1];
+    });
   for (size_t i = 0; i < cellCount; ++i) start[i + 1] += start[i];
   ground->m_cellTriangles.resize(static_cast<size_t>(start[cellCount]));
   std::vector<int> cursor(start.begin(), start.end() - 1);
   for (size_t t = 0; t < boxes.size(); ++t)
     forEachCell(boxes[t], [&](size_t cell) {
-      ground->m_cellTriangles[static_cast<size_t>(cursor[cell]++)] = static_cast<int>(t);
+      if (reaches(t, cell)) ground->m_cellTriangles[static_cast<size_t>(cursor[cell]++)] = static_cast<int>(t);
     });
   return ground;
 }
@@ -109,6 +163,7 @@ bool FlatGround::Contains(float x, float z) const {
     return false;
   const int c = std::min(static_cast<int>(fx), m_columns - 1), r = std::min(static_cast<int>(fz), m_rows - 1);
   const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+  if (m_cellFull[cell]) return true;
   for (int i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i)
     if (InTriangle(m_triangles[static_cast<size_t>(m_cellTriangles[static_cast<size_t>(i)])], x, z)) return true;
   return false;

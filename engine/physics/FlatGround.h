@@ -6,6 +6,7 @@
 // runs off the edge falls). Engine-internal: only engine/physics sources include it.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,7 @@ class FlatGround {
   // Cell c holds the triangles m_cellTriangles[m_cellStart[c] .. m_cellStart[c + 1]).
   std::vector<int> m_cellStart;
   std::vector<int> m_cellTriangles;
+  std::vector<uint8_t> m_cellFull;  // cells wholly inside one triangle
   float m_minX = 0, m_minZ = 0, m_inverseCell = 1;
   int m_columns = 1, m_rows = 1;
 };

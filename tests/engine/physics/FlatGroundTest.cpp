@@ -3,9 +3,11 @@
 // say: rays agree with a cast against the mesh's triangles, boxes rest where the mesh is and fall where it
 // is not (through a hole, off the edge), in any pose of the mesh.
 #include "PhysicsTestSupport.h"
+#include "engine/physics/FlatGround.h"
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace ovalon::test {
 namespace {
@@ -32,6 +34,70 @@ GameObject* Ring(PhysicsTest& t, const char* name, Vector3 position, Quaternion 
   mesh->SetMesh(std::move(v), std::move(tris));
   mesh->SetFriction(0);
   return go;
+}
+
+// The grid that says whether a plane point lies on the mesh gives what testing every triangle gives, for a
+// mesh of long thin triangles (a fine ring, whose triangles' boxes cover many cells they never reach) next to
+// two big ones (cells wholly inside a triangle), at random points and at vertices and edge midpoints.
+TEST(FlatGroundGrid, AnswersAsEveryTriangleWould) {
+  std::vector<btScalar> xyz;
+  std::vector<int> indices;
+  const int segments = 300;
+  for (int i = 0; i < segments; ++i) {
+    const double a = 2 * 3.14159265358979 * i / segments;
+    for (double r : {40.0, 46.0}) xyz.insert(xyz.end(), {btScalar(r * std::cos(a)), 0, btScalar(r * std::sin(a))});
+  }
+  for (int i = 0; i < segments; ++i) {
+    const int a = 2 * i, b = a + 1, c = 2 * ((i + 1) % segments), d = c + 1;
+    indices.insert(indices.end(), {a, c, b, b, c, d});
+  }
+  const int q = static_cast<int>(xyz.size() / 3);
+  xyz.insert(xyz.end(), {60, 0, -20, 100, 0, -20, 100, 0, 20, 60, 0, 20});
+  indices.insert(indices.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+  const std::unique_ptr<physics::FlatGround> ground = physics::FlatGround::Build(xyz, indices);
+  ASSERT_TRUE(ground);
+
+  // On some triangle or its edge (within far less than the grid's edge slack): +1; outside them all by more
+  // than that slack: -1; in between: 0.
+  const auto oracle = [&](double x, double z) {
+    int answer = -1;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+      const btScalar* a = &xyz[3 * static_cast<size_t>(indices[t])];
+      const btScalar* b = &xyz[3 * static_cast<size_t>(indices[t + 1])];
+      const btScalar* c = &xyz[3 * static_cast<size_t>(indices[t + 2])];
+      const double e1x = b[0] - a[0], e1z = b[2] - a[2], e2x = c[0] - a[0], e2z = c[2] - a[2];
+      const double det = e1x * e2z - e2x * e1z, dx = x - a[0], dz = z - a[2];
+      const double u = (e2z * dx - e2x * dz) / det, v = (-e1z * dx + e1x * dz) / det;
+      const double inside = std::min({u, v, 1 - u - v});
+      if (inside >= -1e-5) return 1;
+      if (inside > -1e-3) answer = 0;
+    }
+    return answer;
+  };
+  std::vector<std::pair<double, double>> points;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(-110, 110);
+  for (int i = 0; i < 20000; ++i) points.push_back({coordinate(random), coordinate(random)});
+  for (size_t t = 0; t + 2 < indices.size(); t += 3)
+    for (int k = 0; k < 3; ++k) {
+      const btScalar* a = &xyz[3 * static_cast<size_t>(indices[t + k])];
+      const btScalar* b = &xyz[3 * static_cast<size_t>(indices[t + (k + 1) % 3])];
+      points.push_back({a[0], a[2]});
+      points.push_back({0.5 * (a[0] + b[0]), 0.5 * (a[2] + b[2])});
+    }
+  int on = 0, off = 0;
+  for (auto [x, z] : points) {
+    x = static_cast<float>(x);
+    z = static_cast<float>(z);
+    const bool contains = ground->Contains(static_cast<float>(x), static_cast<float>(z));
+    switch (oracle(x, z)) {
+      case 1: EXPECT_TRUE(contains) << x << ", " << z; ++on; break;
+      case -1: EXPECT_FALSE(contains) << x << ", " << z; ++off; break;
+      default: break;
+    }
+  }
+  EXPECT_GT(on, 2500);  // the random points on the mesh and the vertices and midpoints
+  EXPECT_GT(off, 10000);
 }
 
 // Closest-hit rays against the plane agree with a cast against the mesh's own triangles: hit or miss, the
