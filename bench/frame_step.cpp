@@ -8,12 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -28,32 +25,7 @@
 #include "game/core/TrackManager.h"
 #include "game/sim/Simulator.h"
 #include "game/spawning/ObstacleSpawner.h"
-
-// ---- Counting every heap allocation of this process ----
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace ovalon {
 namespace {
@@ -125,13 +97,14 @@ void BM_Frame(benchmark::State& state, const char* mode) {
   long long allocations = 0;
   int64_t frames = 0, steps = 0, putBack = 0, newRuns = 0;
   double racers = 0, pickups = 0;
+  const test::AllocationCounter::Scope counting;  // heap allocations of this thread are counted
   for (auto _ : state) {
     const int64_t stepCount = Time::fixedStepCount();
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = test::AllocationCounter::total();
     const auto t0 = std::chrono::steady_clock::now();
     const bool going = run->sim.Step();
     const auto t1 = std::chrono::steady_clock::now();
-    const long long allocated = g_allocations.load(std::memory_order_relaxed) - before;
+    const long long allocated = test::AllocationCounter::total() - before;
     state.PauseTiming();
     if (going) {
       allocations += allocated;

@@ -6,11 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <memory>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -26,34 +23,9 @@
 #include "game/core/GameplayManager.h"
 #include "game/core/TrackManager.h"
 #include "game/spawning/ObstacleSpawner.h"
+#include "support/AllocationCounter.h"
 #include "game/sim/SimTestTrack.h"
 #include "game/sim/Simulator.h"
-
-// ---- Counting every heap allocation of this process ----
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace ovalon {
 namespace {
@@ -138,13 +110,14 @@ void BM_RunStep(benchmark::State& state, const char* scene) {
   int64_t steps = 0;
   double fieldSum = 0;
   int restarts = 0;
+  const test::AllocationCounter::Scope counting;  // heap allocations of this thread are counted
   for (auto _ : state) {
-    long long before = g_allocations.load(std::memory_order_relaxed);
+    long long before = test::AllocationCounter::total();
     auto t0 = std::chrono::steady_clock::now();
     bool going = run->sim.Step();
     auto t1 = std::chrono::steady_clock::now();
     if (going) {
-      allocations += g_allocations.load(std::memory_order_relaxed) - before;
+      allocations += test::AllocationCounter::total() - before;
       if (micros.size() < micros.capacity())
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       ++steps;
