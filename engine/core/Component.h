@@ -60,6 +60,8 @@ class Component : public Object {
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
+  // How many of them are still running.
+  int routineCount() const { return m_routineCount; }
 
   // Lifecycle hooks.
   virtual void Awake() {}

@@ -52,8 +52,18 @@ class FramePool {
   // Room on every free list for the frames a game keeps in flight, so that the first routines to finish
   // do not grow the lists in the middle of a run.
   static constexpr std::size_t kReservedFrames = 32;
+  // Frames ready from the start in each of the small classes (up to 1 KiB, where nearly every routine's
+  // frame falls), so that a run's first crowded moment finds them waiting.
+  static constexpr std::size_t kPreparedClasses = 16;
+  static constexpr std::size_t kPreparedFrames = 8;
   FramePool() {
     for (auto& list : m_free) list.reserve(kReservedFrames);
+    for (std::size_t cls = 1; cls <= kPreparedClasses; ++cls)
+      for (std::size_t i = 0; i < kPreparedFrames; ++i) {
+        void* frame = ::operator new(cls * kGranule);
+        OVALON_POISON(frame, cls * kGranule);
+        m_free[cls].push_back(frame);
+      }
   }
   ~FramePool() {
     for (std::size_t cls = 0; cls < kClasses; ++cls)
@@ -66,13 +76,22 @@ class FramePool {
     std::size_t cls = (size + kGranule - 1) / kGranule;
     if (cls >= kClasses) return ::operator new(size);
     auto& list = m_free[cls];
-    if (!list.empty()) {
-      void* p = list.back();
-      list.pop_back();
-      OVALON_UNPOISON(p, cls * kGranule);
-      return p;
+    ++m_live[cls];
+    if (list.empty()) {
+      // A class that runs dry grows by as many frames as it has in flight (at least one spare), so that a
+      // few more routines alive at once than ever before still find a frame waiting.
+      const std::size_t spares = std::min(std::max<std::size_t>(m_live[cls] - 1, 1), kReservedFrames);
+      for (std::size_t i = 0; i < spares; ++i) {
+        void* spare = ::operator new(cls * kGranule);
+        OVALON_POISON(spare, cls * kGranule);
+        list.push_back(spare);
+      }
+      return ::operator new(cls * kGranule);
     }
-    return ::operator new(cls * kGranule);
+    void* p = list.back();
+    list.pop_back();
+    OVALON_UNPOISON(p, cls * kGranule);
+    return p;
   }
   void Free(void* p, std::size_t size) {
     std::size_t cls = (size + kGranule - 1) / kGranule;
@@ -80,6 +99,7 @@ class FramePool {
       ::operator delete(p);
       return;
     }
+    --m_live[cls];
     m_free[cls].push_back(p);
     // A parked frame stays poisoned, so a use after free is still caught under AddressSanitizer.
     OVALON_POISON(p, cls * kGranule);
@@ -87,6 +107,7 @@ class FramePool {
 
  private:
   std::vector<void*> m_free[kClasses];
+  std::size_t m_live[kClasses] = {};
 };
 
 // Process-wide and never destroyed: frames may be freed while other statics are torn down.

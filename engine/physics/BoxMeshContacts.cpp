@@ -9,6 +9,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/FlatGround.h"
+#include "engine/physics/GroundSupport.h"
 
 namespace ovalon::physics {
 
@@ -23,8 +24,8 @@ const btBvhTriangleMeshShape* StaticMeshOf(const btCollisionShape* shape) {
 class BoxMeshAlgorithm : public btCollisionAlgorithm {
  public:
   BoxMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
-                   const btCollisionObjectWrapper* w1, bool swapped)
-      : btCollisionAlgorithm(ci), m_manifold(ci.m_manifold), m_swapped(swapped) {
+                   const btCollisionObjectWrapper* w1, bool swapped, GroundSupport* support)
+      : btCollisionAlgorithm(ci), m_manifold(ci.m_manifold), m_swapped(swapped), m_support(support) {
     if (!m_manifold) {
       m_manifold = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
       m_ownManifold = true;
@@ -64,6 +65,12 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
       q.corners[i] = q.boxInMesh * btVector3((i & 1) ? q.half.x() : -q.half.x(), (i & 2) ? q.half.y() : -q.half.y(),
                                              (i & 4) ? q.half.z() : -q.half.z());
     if (const FlatGround* ground = FlatGround::Of(mesh)) {
+      if (m_support && GroundSupports(boxWrap->getCollisionObject(), meshWrap->getCollisionObject())) {
+        // Held up by the ground support: Bullet's solver never sees these corners.
+        m_manifold->clearManifold();
+        SupportContacts(*ground, q, boxWrap, meshWrap);
+        return;
+      }
       FlatContacts(*ground, q);
     } else {
       btVector3 lo, hi;
@@ -115,6 +122,28 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
       const btScalar distance = side * (c.y() - h);
       if (distance < q.threshold && ground.Contains(c.x(), c.z()))
         q.Add(normal, btVector3(c.x(), h, c.z()), distance);
+    }
+  }
+
+  // The same corners, handed to the ground support with the pair's friction and bounciness.
+  void SupportContacts(const FlatGround& ground, const Query& q, const btCollisionObjectWrapper* boxWrap,
+                       const btCollisionObjectWrapper* meshWrap) const {
+    const float h = ground.height();
+    const float side = q.boxInMesh.getOrigin().y() >= h ? 1.0f : -1.0f;
+    GroundContact contact;
+    contact.body = const_cast<btRigidBody*>(btRigidBody::upcast(boxWrap->getCollisionObject()));
+    contact.ground = meshWrap->getCollisionObject();
+    contact.child = boxWrap->m_index;
+    contact.manifold = m_manifold;
+    contact.normal = q.meshPose.getBasis() * btVector3(0, side, 0);
+    contact.friction = (contact.body->getFriction() + contact.ground->getFriction()) * btScalar(0.5);
+    contact.restitution = (contact.body->getRestitution() + contact.ground->getRestitution()) * btScalar(0.5);
+    for (const btVector3& c : q.corners) {
+      const btScalar distance = side * (c.y() - h);
+      if (distance >= q.threshold || !ground.Contains(c.x(), c.z())) continue;
+      contact.point = q.meshPose * btVector3(c.x(), h, c.z());
+      contact.distance = distance;
+      m_support->Add(contact);
     }
   }
 
@@ -179,18 +208,20 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
   btPersistentManifold* m_manifold;
   bool m_ownManifold = false;
   bool m_swapped;
+  GroundSupport* m_support;
 };
 
 struct BoxMeshCreateFunc : btCollisionAlgorithmCreateFunc {
   btCollisionAlgorithmCreateFunc* fallback = nullptr;
   bool flatOnly = false;  // balls: only flat meshes are answered here
+  GroundSupport* support = nullptr;
   btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                  const btCollisionObjectWrapper* w0,
                                                  const btCollisionObjectWrapper* w1) override {
     const btBvhTriangleMeshShape* mesh = StaticMeshOf((m_swapped ? w0 : w1)->getCollisionShape());
     if (!mesh || (flatOnly && !FlatGround::Of(mesh))) return fallback->CreateCollisionAlgorithm(ci, w0, w1);
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxMeshAlgorithm));
-    return new (memory) BoxMeshAlgorithm(ci, w0, w1, m_swapped);
+    return new (memory) BoxMeshAlgorithm(ci, w0, w1, m_swapped, support);
   }
 };
 
@@ -200,8 +231,10 @@ struct BoxMeshDispatch::Functions {
   BoxMeshCreateFunc boxFirst, meshFirst, sphereFirst, meshFirstSphere;
 };
 
-BoxMeshDispatch::BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration)
+BoxMeshDispatch::BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration,
+                                 GroundSupport* support)
     : m_functions(std::make_unique<Functions>()) {
+  m_functions->boxFirst.support = m_functions->meshFirst.support = support;
   m_functions->boxFirst.fallback =
       configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE);
   m_functions->meshFirst.fallback =

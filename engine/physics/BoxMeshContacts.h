@@ -13,11 +13,15 @@
 
 namespace ovalon::physics {
 
+class GroundSupport;
+
 // Makes a dispatcher collide boxes with static meshes by faces while it lives (it must outlive the
-// dispatcher's pairs); meshes that belong to no collider keep Bullet's own algorithm.
+// dispatcher's pairs); meshes that belong to no collider keep Bullet's own algorithm. With a ground support,
+// moving bodies' boxes on flat meshes go to it instead of to Bullet's manifolds.
 class BoxMeshDispatch {
  public:
-  BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration);
+  BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration,
+                  GroundSupport* support = nullptr);
   ~BoxMeshDispatch();
   BoxMeshDispatch(const BoxMeshDispatch&) = delete;
   BoxMeshDispatch& operator=(const BoxMeshDispatch&) = delete;

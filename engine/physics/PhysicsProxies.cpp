@@ -7,6 +7,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/GridMeshShape.h"
 #include "engine/physics/MassProperties.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -95,7 +96,7 @@ void ColliderProxy::BuildShape(bool asHull) {
         meshInterface = std::make_unique<btTriangleIndexVertexArray>(
             static_cast<int>(meshIndices.size() / 3), meshIndices.data(), static_cast<int>(3 * sizeof(int)),
             static_cast<int>(d.vertices->size()), meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-        auto mesh = std::make_unique<btBvhTriangleMeshShape>(meshInterface.get(), true, true);
+        auto mesh = std::make_unique<GridMeshShape>(meshInterface.get(), meshVertices, meshIndices);
         // Boxes sliding over the mesh would catch on the edges between its triangles; the edge map lets
         // contacts there take the surface's normal.
         meshEdges = std::make_unique<btTriangleInfoMap>();

@@ -37,6 +37,16 @@ void PhysicsSystem::CollectContacts() {
                     point.getAppliedImpulse());
     }
   }
+  // Boxes on flat ground touch it where their corners reach the plane.
+  for (const physics::GroundContact& contact : m_world->groundSupport().contacts()) {
+    if (contact.distance > 0) continue;
+    Collider* box = physics::ColliderOf(contact.body, contact.child);
+    Collider* ground = physics::ColliderOf(contact.ground, -1);
+    if (!box || !ground) continue;
+    const btVector3 corner = contact.point + contact.normal * contact.distance;
+    m_tracker.Add(box, ground, physics::FromBt((contact.point + corner) * btScalar(0.5)), physics::FromBt(contact.normal),
+                  contact.distance, contact.impulse);
+  }
   m_tracker.EndStep();
 }
 

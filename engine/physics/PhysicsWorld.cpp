@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/IslandSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,6 +21,7 @@ namespace ovalon::physics {
 namespace {
 
 const LayerMatrix* g_matrix = nullptr;
+constexpr int kReservedObjects = 2048;
 
 const ObjectTag* TagOf(const btCollisionObject* object) {
   return static_cast<const ObjectTag*>(object->getUserPointer());
@@ -208,6 +210,40 @@ struct PhysicsWorld::Filter : btOverlapFilterCallback {
   }
 };
 
+// Bullet's world with the ground support in its step: cleared before collision detection, bodies that
+// touch anything else handed over to Bullet after it, the rest solved after Bullet's own solver and before
+// the bodies move.
+class PhysicsWorld::World final : public btDiscreteDynamicsWorld {
+ public:
+  World(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+        btCollisionConfiguration* configuration, GroundSupport& support)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_support(support) {}
+
+  void performDiscreteCollisionDetection() override {
+    m_support.Clear();
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    m_support.HandOverTouching(*getDispatcher());
+  }
+
+ protected:
+  void solveConstraints(btContactSolverInfo& info) override {
+    if (getNumConstraints() > 0) {
+      btDiscreteDynamicsWorld::solveConstraints(info);  // joints: Bullet's own batching
+    } else {
+      m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+      m_batches.Begin(*m_constraintSolver, info, *getDispatcher(), getDebugDrawer());
+      m_islandManager->buildAndProcessIslands(getDispatcher(), this, &m_batches);
+      m_batches.Flush();
+      m_constraintSolver->allSolved(info, getDebugDrawer());
+    }
+    m_support.Solve(info);
+  }
+
+ private:
+  GroundSupport& m_support;
+  IslandBatches m_batches;
+};
+
 PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
   (void)BulletMemoryInstalled();
   g_matrix = &matrix;
@@ -219,15 +255,20 @@ PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
 
   m_config = std::make_unique<btDefaultCollisionConfiguration>();
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
-  m_boxMeshDispatch = std::make_unique<BoxMeshDispatch>(*m_dispatcher, *m_config);
+  m_boxMeshDispatch = std::make_unique<BoxMeshDispatch>(*m_dispatcher, *m_config, &m_groundSupport);
   m_broadphase = std::make_unique<btDbvtBroadphase>();
-  m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                      m_config.get());
+  m_solver = std::make_unique<ContactSolver>();
+  m_world = std::make_unique<World>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(), m_config.get(),
+                                    m_groundSupport);
   m_filter = std::make_unique<Filter>();
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
   // Only moving objects need their bounds refreshed each step; teleports refresh their own.
   m_world->setForceUpdateAllAabbs(false);
+  // Six passes over the contacts, as the platform the game was made for does by default (Bullet's ten buy
+  // nothing visible for cars on a road and cost a third of the solver).
+  m_world->getSolverInfo().m_numIterations = 6;
+  // The islands' union-find sized for a busy world up front (it grows with the count of objects).
+  m_world->getSimulationIslandManager()->getUnionFind().allocate(kReservedObjects);
   m_world->setGravity(ToBt(gravity));
 }
 
@@ -237,6 +278,10 @@ PhysicsWorld::~PhysicsWorld() {
     m_world->removeCollisionObject(m_world->getCollisionObjectArray()[i]);
 }
 
+btDiscreteDynamicsWorld& PhysicsWorld::dynamics() { return *m_world; }
+
+int PhysicsWorld::objectCount() const { return m_world->getNumCollisionObjects(); }
+
 void PhysicsWorld::AddObject(btCollisionObject* object) {
   m_world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   if (FlatGroundOf(object)) m_flatObjects.push_back(object);
@@ -244,6 +289,7 @@ void PhysicsWorld::AddObject(btCollisionObject* object) {
 
 void PhysicsWorld::RemoveObject(btCollisionObject* object) {
   m_world->removeCollisionObject(object);
+  m_groundSupport.Forget(object);
   auto it = std::find(m_flatObjects.begin(), m_flatObjects.end(), object);
   if (it != m_flatObjects.end()) m_flatObjects.erase(it);
 }
@@ -252,7 +298,10 @@ void PhysicsWorld::AddBody(btRigidBody* body) {
   m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
-void PhysicsWorld::RemoveBody(btRigidBody* body) { m_world->removeRigidBody(body); }
+void PhysicsWorld::RemoveBody(btRigidBody* body) {
+  m_world->removeRigidBody(body);
+  m_groundSupport.Forget(body);
+}
 
 void PhysicsWorld::SetGravity(Vector3 gravity) { m_world->setGravity(ToBt(gravity)); }
 

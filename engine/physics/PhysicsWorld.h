@@ -10,6 +10,7 @@
 
 #include "engine/physics/BoxMeshContacts.h"
 #include "engine/physics/FlatGround.h"
+#include "engine/physics/GroundSupport.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsProxies.h"
 
@@ -40,9 +41,11 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  btDiscreteDynamicsWorld& dynamics() { return *m_world; }
+  btDiscreteDynamicsWorld& dynamics();
   btCollisionDispatcher& dispatcher() { return *m_dispatcher; }
-  int objectCount() const { return m_world->getNumCollisionObjects(); }
+  // The boxes held up by flat ground in the last step.
+  const GroundSupport& groundSupport() const { return m_groundSupport; }
+  int objectCount() const;
 
   void AddObject(btCollisionObject* object);
   void RemoveObject(btCollisionObject* object);
@@ -59,12 +62,14 @@ class PhysicsWorld {
 
  private:
   struct Filter;
+  class World;
+  GroundSupport m_groundSupport;
   std::unique_ptr<btDefaultCollisionConfiguration> m_config;
   std::unique_ptr<btCollisionDispatcher> m_dispatcher;
   std::unique_ptr<BoxMeshDispatch> m_boxMeshDispatch;
   std::unique_ptr<btDbvtBroadphase> m_broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> m_world;
+  std::unique_ptr<World> m_world;
   std::unique_ptr<Filter> m_filter;
   // The static flat meshes in the world: closest-hit rays meet them by their plane, not their triangles.
   std::vector<btCollisionObject*> m_flatObjects;

@@ -222,14 +222,18 @@ Routine ObstacleSpawner::MenuSpawnLoop() {
 }
 
 Routine ObstacleSpawner::OilSpawnLoop() {
+  // Each loop drops oil for the racer it was started for: once that racer is gone, a later oil racer has a
+  // loop of its own (an old loop carrying on for it would double its oil, and loops would pile up).
+  RacerController* const mine = oilRacer;
   co_await WaitForSeconds(2.0f);
   while (true) {
+    if (oilRacer != mine) co_return;
     if (!GameplayManager::isPlaying() || !oilRacer || !oilRacer->gameObject()->activeInHierarchy()) {
       oilRacer = nullptr;
       co_return;
     }
     co_await WaitForSeconds(Random::Range(0.7f, 1.4f));
-    if (!oilRacer) continue;
+    if (oilRacer != mine) co_return;
     const CarPhysics* physics = oilRacer->m_carPhysics;
     if (physics && physics->isGrounded() && GroundDecals::instance)
       GroundDecals::instance->SpawnDecal(oilRacer->transform()->position(), DecalTypes::Oil);

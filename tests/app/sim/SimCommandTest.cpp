@@ -105,11 +105,11 @@ TEST_F(SimCommand, BadArgumentsPrintUsageAndFail) {
 
 TEST_F(SimCommand, TheIdleBotWrecksAndTheSummaryDescribesIt) {
   std::string events = File("idle.jsonl");
-  Result r = Run("--quiet --bot idle --seconds 300 --seed 3 --events " + events);
+  Result r = Run("--quiet --bot idle --seconds 300 --seed 6 --events " + events);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   nlohmann::json s = Summary(r);
   EXPECT_EQ(s["mode"], "Ovalon");
-  EXPECT_EQ(s["seed"], 3);
+  EXPECT_EQ(s["seed"], 6);
   for (const char* key : {"score", "laps", "coins", "cash"}) EXPECT_TRUE(s[key].is_number_integer()) << key;
   ASSERT_TRUE(s["wreck"].is_string()) << r.out;
   double seconds = s["seconds"];

@@ -169,6 +169,16 @@ TEST_F(SpawnerTest, OilRacerOnlyAheadAfterEightSecondsAndOneAtATime) {
   EXPECT_GE(oilPatches, 1);
   spawner->PoolRacer(oil->gameObject());
   EXPECT_EQ(spawner->oilRacer, nullptr);
+  // The next oil racer, come while the last one's loop still waits, has one loop dropping its oil: the
+  // old loop ends instead of carrying on for it.
+  const int loops = spawner->routineCount();  // the spawner's own loops, the gone racer's still waiting
+  RacerController* second = spawner->SpawnRacerAtTheta(p + 0.7f, false);
+  ASSERT_EQ(spawner->oilRacer, second);
+  EXPECT_EQ(spawner->routineCount(), loops + 1);
+  Seconds(3.0);
+  EXPECT_EQ(spawner->oilRacer, second);
+  EXPECT_EQ(spawner->routineCount(), loops);
+  spawner->PoolRacer(second->gameObject());
   // A challenge with no oil: never.
   rules.customOilRate = 0.0f;
   spawner->PoolAll();

@@ -1,0 +1,110 @@
+#include "engine/physics/GridMeshShape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovalon::physics {
+
+namespace {
+
+// Cells are about twice as wide as a triangle on average, and no more than this many a side.
+constexpr int kMaxCellsPerSide = 256;
+
+}  // namespace
+
+GridMeshShape::GridMeshShape(btStridingMeshInterface* mesh, const std::vector<btScalar>& xyz,
+                             const std::vector<int>& indices)
+    : btBvhTriangleMeshShape(mesh, true, true) {
+  const size_t count = indices.size() / 3;
+  m_triangles.reserve(count);
+  double extentSum = 0;
+  for (size_t t = 0; t < count; ++t) {
+    Triangle tri{};
+    for (int k = 0; k < 3; ++k) {
+      const btScalar* v = &xyz[3 * static_cast<size_t>(indices[3 * t + static_cast<size_t>(k)])];
+      for (int a = 0; a < 3; ++a) tri.corner[k][a] = static_cast<float>(v[a]);
+    }
+    for (int a = 0; a < 3; ++a) {
+      tri.lo[a] = std::min({tri.corner[0][a], tri.corner[1][a], tri.corner[2][a]});
+      tri.hi[a] = std::max({tri.corner[0][a], tri.corner[1][a], tri.corner[2][a]});
+    }
+    tri.index = static_cast<int>(t);
+    extentSum += std::max(tri.hi[0] - tri.lo[0], tri.hi[2] - tri.lo[2]);
+    m_triangles.push_back(tri);
+  }
+  if (m_triangles.empty()) {
+    m_cellStart.assign(2, 0);
+    return;
+  }
+  for (int a = 0; a < 3; ++a) {
+    m_lo[a] = m_triangles[0].lo[a];
+    m_hi[a] = m_triangles[0].hi[a];
+  }
+  for (const Triangle& tri : m_triangles)
+    for (int a = 0; a < 3; ++a) {
+      m_lo[a] = std::min(m_lo[a], tri.lo[a]);
+      m_hi[a] = std::max(m_hi[a], tri.hi[a]);
+    }
+  const float width = std::max(m_hi[0] - m_lo[0], 1e-3f), depth = std::max(m_hi[2] - m_lo[2], 1e-3f);
+  const float average = static_cast<float>(extentSum / static_cast<double>(m_triangles.size()));
+  const float cell = std::max({2.0f * average, width / kMaxCellsPerSide, depth / kMaxCellsPerSide, 1e-3f});
+  m_inverseCell = 1.0f / cell;
+  m_columns = std::clamp(static_cast<int>(std::ceil(width / cell)), 1, kMaxCellsPerSide);
+  m_rows = std::clamp(static_cast<int>(std::ceil(depth / cell)), 1, kMaxCellsPerSide);
+
+  // Each triangle is filed in every cell its bounds cover: count per cell, then fill each cell's run.
+  const size_t cells = static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows);
+  m_cellStart.assign(cells + 1, 0);
+  const auto forEachCell = [&](const Triangle& tri, auto&& visit) {
+    for (int r = tri.row, r1 = RowOf(tri.hi[2]); r <= r1; ++r)
+      for (int c = tri.column, c1 = ColumnOf(tri.hi[0]); c <= c1; ++c)
+        visit(static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c));
+  };
+  for (Triangle& tri : m_triangles) {
+    tri.column = ColumnOf(tri.lo[0]);
+    tri.row = RowOf(tri.lo[2]);
+    forEachCell(tri, [&](size_t c) { ++m_cellStart[c + 1]; });
+  }
+  for (size_t c = 0; c < cells; ++c) m_cellStart[c + 1] += m_cellStart[c];
+  m_cellTriangles.resize(static_cast<size_t>(m_cellStart[cells]));
+  std::vector<int> cursor(m_cellStart.begin(), m_cellStart.end() - 1);
+  for (size_t t = 0; t < m_triangles.size(); ++t)
+    forEachCell(m_triangles[t], [&](size_t c) { m_cellTriangles[static_cast<size_t>(cursor[c]++)] = static_cast<int>(t); });
+}
+
+int GridMeshShape::ColumnOf(float x) const {
+  const float f = (x - m_lo[0]) * m_inverseCell;
+  return f <= 0 ? 0 : std::min(static_cast<int>(f), m_columns - 1);
+}
+
+int GridMeshShape::RowOf(float z) const {
+  const float f = (z - m_lo[2]) * m_inverseCell;
+  return f <= 0 ? 0 : std::min(static_cast<int>(f), m_rows - 1);
+}
+
+void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                        const btVector3& aabbMax) const {
+  const float lo[3] = {static_cast<float>(aabbMin.x()), static_cast<float>(aabbMin.y()), static_cast<float>(aabbMin.z())};
+  const float hi[3] = {static_cast<float>(aabbMax.x()), static_cast<float>(aabbMax.y()), static_cast<float>(aabbMax.z())};
+  for (int a = 0; a < 3; ++a)
+    if (!(lo[a] <= m_hi[a] && hi[a] >= m_lo[a])) return;  // also refuses NaN bounds
+  const int c0 = ColumnOf(lo[0]), c1 = ColumnOf(hi[0]), r0 = RowOf(lo[2]), r1 = RowOf(hi[2]);
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+      for (int i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
+        const Triangle& tri = m_triangles[static_cast<size_t>(m_cellTriangles[static_cast<size_t>(i)])];
+        // A triangle filed in several of the cells asked about is reported from the first of them only.
+        if (std::max(tri.column, c0) != c || std::max(tri.row, r0) != r) continue;
+        if (tri.lo[0] > hi[0] || tri.hi[0] < lo[0] || tri.lo[1] > hi[1] || tri.hi[1] < lo[1] ||
+            tri.lo[2] > hi[2] || tri.hi[2] < lo[2])
+          continue;
+        btVector3 corners[3];
+        for (int k = 0; k < 3; ++k) corners[k].setValue(tri.corner[k][0], tri.corner[k][1], tri.corner[k][2]);
+        callback->processTriangle(corners, 0, tri.index);
+      }
+    }
+  }
+}
+
+}  // namespace ovalon::physics

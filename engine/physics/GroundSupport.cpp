@@ -1,0 +1,213 @@
+#include "engine/physics/GroundSupport.h"
+
+#include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
+#include <LinearMath/btTransformUtil.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace ovalon::physics {
+
+namespace {
+
+// A body rests on at most a few boxes' corners at once.
+constexpr size_t kMaxBodyContacts = 32;
+// Corners come to rest this far into the ground, so that a box lying on it stays touching it from step to
+// step rather than hovering at a distance of zero give or take the rounding.
+constexpr btScalar kRestingDepth = 0.005f;
+
+struct Row {
+  btVector3 r;          // from the centre of mass to the box's corner
+  btVector3 rxn;        // r x normal
+  btVector3 invIrxn;    // the inverse inertia applied to it
+  btScalar inverseK = 0;  // 1 / effective mass along the normal
+  btScalar target = 0;    // wanted normal velocity after the step
+  btScalar push = 0;      // wanted separation speed from the position correction
+  btScalar accumulated = 0, pushAccumulated = 0;
+  btVector3 friction{0, 0, 0};  // accumulated friction impulse, in the ground plane
+};
+
+}  // namespace
+
+bool GroundSupports(const btCollisionObject* boxObject, const btCollisionObject* groundObject) {
+  const btRigidBody* body = btRigidBody::upcast(boxObject);
+  return body && body->getInvMass() > 0 && !body->isStaticOrKinematicObject() && body->hasContactResponse() &&
+         groundObject->hasContactResponse();
+}
+
+GroundSupport::GroundSupport() { m_contacts.reserve(512); }
+
+void GroundSupport::Clear() {
+  std::erase_if(m_contacts, [](const GroundContact& c) { return c.body->isActive(); });
+  for (GroundContact& c : m_contacts) c.fresh = false;
+}
+
+void GroundSupport::HandOverTouching(btDispatcher& dispatcher) {
+  if (m_contacts.empty()) return;
+  // Stamps stay unique for a long time (a step each): no body keeps a mark from an earlier step.
+  m_stamp = m_stamp == INT32_MAX ? 1 : m_stamp + 1;
+  bool any = false;
+  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    if (!a->hasContactResponse() || !b->hasContactResponse()) continue;
+    const_cast<btCollisionObject*>(a)->setUserIndex3(m_stamp);
+    const_cast<btCollisionObject*>(b)->setUserIndex3(m_stamp);
+    any = true;
+  }
+  if (!any) return;
+  size_t kept = 0;
+  for (const GroundContact& c : m_contacts) {
+    if (!c.fresh || !c.manifold || c.body->getUserIndex3() != m_stamp) {
+      m_contacts[kept++] = c;
+      continue;
+    }
+    // As Bullet's own result would have added it: the point on each object, the normal on the second.
+    btPersistentManifold& m = *c.manifold;
+    const bool boxFirst = m.getBody0() == c.body;
+    const btVector3 corner = c.point + c.normal * c.distance;
+    const btVector3 onA = boxFirst ? corner : c.point, onB = boxFirst ? c.point : corner;
+    btManifoldPoint point(m.getBody0()->getWorldTransform().invXform(onA),
+                          m.getBody1()->getWorldTransform().invXform(onB), boxFirst ? c.normal : -c.normal,
+                          c.distance);
+    point.m_positionWorldOnA = onA;
+    point.m_positionWorldOnB = onB;
+    point.m_combinedFriction = c.friction;
+    point.m_combinedRestitution = c.restitution;
+    point.m_partId0 = point.m_partId1 = -1;
+    point.m_index0 = boxFirst ? c.child : -1;
+    point.m_index1 = boxFirst ? -1 : c.child;
+    m.addManifoldPoint(point);
+  }
+  m_contacts.resize(kept);
+}
+
+void GroundSupport::Forget(const btCollisionObject* object) {
+  std::erase_if(m_contacts, [object](const GroundContact& c) { return c.body == object || c.ground == object; });
+}
+
+void GroundSupport::Add(GroundContact contact) {
+  contact.order = static_cast<uint32_t>(m_contacts.size());
+  m_contacts.push_back(contact);
+}
+
+void GroundSupport::Solve(const btContactSolverInfo& info) {
+  if (m_contacts.empty()) return;
+  // One body's corners together, bodies in the order they first arrived (the same in every run).
+  std::sort(m_contacts.begin(), m_contacts.end(), [](const GroundContact& a, const GroundContact& b) {
+    const int ia = a.body->getWorldArrayIndex(), ib = b.body->getWorldArrayIndex();
+    return ia != ib ? ia < ib : a.order < b.order;
+  });
+  for (size_t first = 0; first < m_contacts.size();) {
+    size_t last = first + 1;
+    while (last < m_contacts.size() && m_contacts[last].body == m_contacts[first].body) ++last;
+    SolveBody(&m_contacts[first], last - first, info);
+    first = last;
+  }
+}
+
+void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btContactSolverInfo& info) {
+  btRigidBody& body = *contacts[0].body;
+  if (!body.isActive()) return;  // asleep: not moved this step
+  count = std::min(count, kMaxBodyContacts);
+  const btScalar dt = info.m_timeStep;
+  const btScalar invMass = body.getInvMass();
+  const btMatrix3x3& invI = body.getInvInertiaTensorWorld();
+  const btVector3 linearFactor = body.getLinearFactor(), angularFactor = body.getAngularFactor();
+  const btVector3 centre = body.getCenterOfMassPosition();
+  btVector3 v = body.getLinearVelocity(), w = body.getAngularVelocity();
+  btVector3 pushV(0, 0, 0), turnV(0, 0, 0);
+
+  Row rows[kMaxBodyContacts];
+  for (size_t i = 0; i < count; ++i) {
+    const GroundContact& c = contacts[i];
+    Row& row = rows[i];
+    row.r = c.point + c.normal * c.distance - centre;
+    row.rxn = row.r.cross(c.normal);
+    row.invIrxn = (invI * row.rxn) * angularFactor;
+    const btScalar k = invMass * (c.normal * linearFactor).dot(c.normal) + row.rxn.dot(row.invIrxn);
+    row.inverseK = k > SIMD_EPSILON ? btScalar(1) / k : 0;
+    // As Bullet's own contacts, measured from the resting depth: a corner still above it may close the gap
+    // this step, one that bounces hard enough keeps its restitution, one that sinks in further is lifted by
+    // error reduction (shallow) or pushed out by position alone (deep, so that it gains no speed from it).
+    const btScalar approach = (v + w.cross(row.r)).dot(c.normal);
+    btScalar bounce = 0;
+    if (c.restitution > 0 && -approach > info.m_restitutionVelocityThreshold) bounce = -approach * c.restitution;
+    const btScalar depth = c.distance + kRestingDepth;
+    if (depth > 0) {
+      row.target = bounce - depth / dt;
+    } else if (!info.m_splitImpulse || depth > info.m_splitImpulsePenetrationThreshold) {
+      row.target = bounce - depth * info.m_erp / dt;
+    } else {
+      row.target = bounce;
+      row.push = -depth * info.m_erp2 / dt;
+    }
+  }
+
+  const auto apply = [&](const Row& row, const btVector3& impulse, btVector3& lin, btVector3& ang) {
+    lin += impulse * linearFactor * invMass;
+    ang += (invI * row.r.cross(impulse)) * angularFactor;
+  };
+  for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+    for (size_t i = 0; i < count; ++i) {
+      const btVector3& n = contacts[i].normal;
+      Row& row = rows[i];
+      const btScalar vn = (v + w.cross(row.r)).dot(n);
+      const btScalar total = std::max(row.accumulated + (row.target - vn) * row.inverseK, btScalar(0));
+      const btScalar delta = total - row.accumulated;
+      row.accumulated = total;
+      apply(row, n * delta, v, w);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const GroundContact& c = contacts[i];
+      Row& row = rows[i];
+      const btScalar limit = c.friction * row.accumulated;
+      if (limit <= 0 && row.friction.isZero()) continue;
+      // Stop the corner sliding over the plane, within the friction cone.
+      const btVector3 pv = v + w.cross(row.r);
+      const btVector3 slide = pv - c.normal * pv.dot(c.normal);
+      const btScalar slideSpeed = slide.length();
+      if (slideSpeed < SIMD_EPSILON && row.friction.isZero()) continue;
+      const btVector3 direction = slideSpeed > SIMD_EPSILON ? slide / slideSpeed : -row.friction.normalized();
+      const btVector3 rxd = row.r.cross(direction);
+      const btScalar k = invMass * (direction * linearFactor).dot(direction) + rxd.dot((invI * rxd) * angularFactor);
+      if (k <= SIMD_EPSILON) continue;
+      btVector3 total = row.friction - direction * (slideSpeed / k);
+      const btScalar size = total.length();
+      if (size > limit) total *= size > 0 ? limit / size : 0;
+      const btVector3 delta = total - row.friction;
+      row.friction = total;
+      apply(row, delta, v, w);
+    }
+  }
+  body.setLinearVelocity(v);
+  body.setAngularVelocity(w);
+  for (size_t i = 0; i < count; ++i) contacts[i].impulse = rows[i].accumulated;
+
+  // Deep corners: pushed out by position, the speed the body carries into the next step untouched.
+  bool pushing = false;
+  for (size_t i = 0; i < count; ++i) pushing = pushing || rows[i].push > 0;
+  if (!pushing) return;
+  for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+    for (size_t i = 0; i < count; ++i) {
+      Row& row = rows[i];
+      if (row.push <= 0) continue;
+      const btVector3& n = contacts[i].normal;
+      const btScalar vn = (pushV + turnV.cross(row.r)).dot(n);
+      const btScalar total = std::max(row.pushAccumulated + (row.push - vn) * row.inverseK, btScalar(0));
+      const btScalar delta = total - row.pushAccumulated;
+      row.pushAccumulated = total;
+      apply(row, n * delta, pushV, turnV);
+    }
+  }
+  btTransform moved;
+  btTransformUtil::integrateTransform(body.getWorldTransform(), pushV, turnV * info.m_splitImpulseTurnErp, dt, moved);
+  body.setWorldTransform(moved);
+}
+
+}  // namespace ovalon::physics

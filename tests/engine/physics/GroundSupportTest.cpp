@@ -1,0 +1,143 @@
+// Static meshes filed in a grid (a wall round the whole track asked about a car-sized box), and boxes held
+// up by flat ground outside Bullet's solver: on their own, with friction, and touching another body (then
+// solved by Bullet together with their ground contacts).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Mathf.h"
+#include "engine/physics/GridMeshShape.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+namespace ovalon::test {
+namespace {
+
+// Asking the grid for the triangles in a box gives every triangle whose bounds meet the box, once, with
+// its number in the mesh: an elliptical wall of tall quads (as round the oval), boxes of every size
+// anywhere over and beyond it.
+TEST(GridMeshShape, ReportsEveryTriangleMeetingTheBoxOnce) {
+  std::vector<btScalar> xyz;
+  std::vector<int> indices;
+  const int segments = 96;
+  for (int i = 0; i < segments; ++i) {
+    const float a = 2 * Mathf::PI * static_cast<float>(i) / segments;
+    for (float y : {0.0f, 3.0f}) xyz.insert(xyz.end(), {90 * std::cos(a), y, 55 * std::sin(a)});
+  }
+  for (int i = 0; i < segments; ++i) {
+    const int a = 2 * i, b = a + 1, c = 2 * ((i + 1) % segments), d = c + 1;
+    indices.insert(indices.end(), {a, c, b, b, c, d});
+  }
+  btTriangleIndexVertexArray mesh(static_cast<int>(indices.size() / 3), indices.data(), 3 * sizeof(int),
+                                  static_cast<int>(xyz.size() / 3), xyz.data(), 3 * sizeof(btScalar));
+  const physics::GridMeshShape shape(&mesh, xyz, indices);
+  EXPECT_GT(shape.columns() * shape.rows(), 16) << "a grid, not one cell";
+
+  struct Seen : btTriangleCallback {
+    std::vector<int> indices;
+    std::vector<std::pair<btVector3, btVector3>> bounds;
+    void processTriangle(btVector3* t, int part, int index) override {
+      EXPECT_EQ(part, 0);
+      indices.push_back(index);
+      bounds.push_back({t[0], t[0]});
+      for (int k = 1; k < 3; ++k) {
+        bounds.back().first.setMin(t[k]);
+        bounds.back().second.setMax(t[k]);
+      }
+    }
+  };
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> at(-110, 110), size(0.1f, 30), height(-2, 5);
+  int nonEmpty = 0;
+  for (int q = 0; q < 2000; ++q) {
+    const btVector3 lo(at(rng), height(rng), at(rng) * 0.6f);
+    const btVector3 hi = lo + btVector3(size(rng), size(rng) * 0.2f, size(rng));
+    std::set<int> expected;
+    for (size_t t = 0; t < indices.size() / 3; ++t) {
+      btVector3 tlo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), thi = -tlo;
+      for (int k = 0; k < 3; ++k) {
+        const btScalar* v = &xyz[3 * static_cast<size_t>(indices[3 * t + static_cast<size_t>(k)])];
+        tlo.setMin(btVector3(v[0], v[1], v[2]));
+        thi.setMax(btVector3(v[0], v[1], v[2]));
+      }
+      if (tlo.x() <= hi.x() && thi.x() >= lo.x() && tlo.y() <= hi.y() && thi.y() >= lo.y() && tlo.z() <= hi.z() &&
+          thi.z() >= lo.z())
+        expected.insert(static_cast<int>(t));
+    }
+    Seen seen;
+    shape.processAllTriangles(&seen, lo, hi);
+    std::vector<int> sorted = seen.indices;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "query " << q << " twice";
+    EXPECT_EQ(std::set<int>(sorted.begin(), sorted.end()), expected) << "query " << q;
+    nonEmpty += !expected.empty();
+  }
+  EXPECT_GT(nonEmpty, 200);
+  EXPECT_LT(nonEmpty, 1800);
+}
+
+const physics::GroundSupport& Support() { return PhysicsSystem::Get().world()->groundSupport(); }
+
+size_t SupportedCorners(const GameObject* box) {
+  size_t n = 0;
+  for (const physics::GroundContact& c : Support().contacts())
+    n += physics::ColliderOf(c.body, c.child) == box->GetComponent<Collider>();
+  return n;
+}
+
+// A box on its own rests on its four corners, held by the ground support, level and still; two boxes
+// stacked beside it are solved by Bullet with their ground contacts (the bottom one touches the top one)
+// and stand level at their heights too.
+TEST_F(PhysicsTest, ABoxAloneIsHeldByTheGroundAndAStackIsSolvedWhole) {
+  Ground(0, 20, 2);
+  GameObject* alone = Box("alone", {-5, 0.6f, 0}, {2, 1, 4});
+  GameObject* bottom = Box("bottom", {5, 0.55f, 0}, {2, 1, 2});
+  GameObject* top = Box("top", {5, 1.6f, 0}, {1.5f, 1, 1.5f}, 3);
+  auto* log = alone->AddComponent<ContactLog>();
+  Steps(100);
+  EXPECT_EQ(SupportedCorners(alone), 4u);
+  EXPECT_EQ(SupportedCorners(bottom), 0u) << "touching the top box: left to Bullet";
+  EXPECT_NEAR(alone->transform()->position().y, 0.5f, 0.01f);
+  EXPECT_NEAR(bottom->transform()->position().y, 0.5f, 0.01f);
+  EXPECT_NEAR(top->transform()->position().y, 1.5f, 0.02f);
+  for (const GameObject* box : {alone, bottom, top}) {
+    EXPECT_GT(box->transform()->up().y, 0.9999f) << box->name;
+    EXPECT_LT(box->GetComponent<Rigidbody>()->velocity().magnitude(), 0.02f) << box->name;
+  }
+  ASSERT_EQ(log->Count(ContactLog::Kind::Enter), 1);
+  EXPECT_EQ(log->Count(ContactLog::Kind::Exit), 0);
+  EXPECT_EQ(log->First(ContactLog::Kind::Enter)->contacts.size(), 4u);
+}
+
+// Friction in the ground's plane: a box pushed over rough flat ground stops where mu g says it should,
+// going straight; on frictionless ground it keeps its speed.
+TEST_F(PhysicsTest, GroundFrictionStopsASlidingBoxWhereMuGSays) {
+  for (float mu : {0.0f, 0.5f}) {
+    SCOPED_TRACE(mu);
+    Reset();
+    Ground(0, 40, 4)->GetComponent<Collider>()->SetFriction(mu);
+    GameObject* box = Box("slider", {-20, 0.5f, 0}, {1, 1, 1});
+    box->GetComponent<Collider>()->SetFriction(mu);
+    Steps(10);
+    box->GetComponent<Rigidbody>()->SetVelocity({6, 0, 0});
+    Steps(100);
+    const Vector3 p = box->transform()->position();
+    if (mu == 0) {
+      EXPECT_NEAR(box->GetComponent<Rigidbody>()->velocity().x, 6, 0.01f);
+    } else {
+      EXPECT_NEAR(p.x + 20, 36.0f / (2 * mu * 9.81f), 0.3f);  // v^2 / (2 mu g) = 3.67 m
+      EXPECT_LT(box->GetComponent<Rigidbody>()->velocity().magnitude(), 0.01f);
+    }
+    EXPECT_NEAR(p.z, 0, 1e-3f);
+    EXPECT_GT(box->transform()->up().y, 0.999f);
+  }
+}
+
+}  // namespace
+}  // namespace ovalon::test
