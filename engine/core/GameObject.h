@@ -1,6 +1,7 @@
 #pragma once
 // A game object: name, tag, layer, active flag, a Transform (created with it) and a list of components.
 // Objects belong to a Scene; create them with Scene::CreateGameObject or Instantiate(template, parent).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,11 +28,32 @@ using Template = std::function<void(GameObject&)>;
 GameObject* Instantiate(const Template& builder, Transform* parent = nullptr);
 GameObject* Instantiate(const Template& builder, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 
+// A game object's layer: an int to read and assign, that counts every change made to any object's layer,
+// so that caches keyed by layer (the physics' ray shortcuts) know when to look again.
+class ObjectLayer {
+ public:
+  ObjectLayer(int value = 0) : m_value(value) {}  // NOLINT: reads and writes as an int
+  ObjectLayer& operator=(int value) {
+    if (value != m_value) {
+      m_value = value;
+      ++s_changes;
+    }
+    return *this;
+  }
+  operator int() const { return m_value; }  // NOLINT
+  // Changes to any object's layer so far.
+  static uint64_t changes() { return s_changes; }
+
+ private:
+  int m_value;
+  static inline uint64_t s_changes = 0;
+};
+
 class GameObject : public Object {
  public:
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;  // 0..31
+  ObjectLayer layer = 0;  // 0..31
 
   ~GameObject() override;
 

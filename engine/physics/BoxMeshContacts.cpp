@@ -1,6 +1,7 @@
 #include "engine/physics/BoxMeshContacts.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
@@ -19,6 +20,11 @@ namespace {
 const btBvhTriangleMeshShape* StaticMeshOf(const btCollisionShape* shape) {
   if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !shape->getUserPointer()) return nullptr;
   return static_cast<const btBvhTriangleMeshShape*>(shape);
+}
+
+// A compound of exactly one box.
+bool SingleBox(const btCompoundShape* compound) {
+  return compound->getNumChildShapes() == 1 && compound->getChildShape(0)->getShapeType() == BOX_SHAPE_PROXYTYPE;
 }
 
 class BoxMeshAlgorithm : public btCollisionAlgorithm {
@@ -42,14 +48,32 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
     const btCollisionObjectWrapper* meshWrap = m_swapped ? w0 : w1;
     out->setPersistentManifold(m_manifold);
     const btBvhTriangleMeshShape* mesh = StaticMeshOf(meshWrap->getCollisionShape());
-    const int kind = boxWrap->getCollisionShape()->getShapeType();
+    // A body of one box off its centre of mass (every car) is a compound of one child: answered here as
+    // that box, its contacts naming the child, as Bullet's compound algorithm would have passed them on.
+    const btCollisionShape* shape = boxWrap->getCollisionShape();
+    btTransform boxPose = boxWrap->getWorldTransform();
+    int child = boxWrap->m_index;
+    if (shape->isCompound()) {
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      if (!mesh || !SingleBox(compound) ||
+          (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(mesh, compound->getChildShape(0)))) {
+        m_manifold->clearManifold();
+        return;
+      }
+      shape = compound->getChildShape(0);
+      boxPose = boxPose * compound->getChildTransform(0);
+      child = 0;
+      if (out->getBody0Internal() == boxWrap->getCollisionObject()) out->setShapeIdentifiersA(-1, 0);
+      else out->setShapeIdentifiersB(-1, 0);
+    }
+    const int kind = shape->getShapeType();
     if (!mesh || (kind != BOX_SHAPE_PROXYTYPE && !(kind == SPHERE_SHAPE_PROXYTYPE && FlatGround::Of(mesh)))) {
       m_manifold->clearManifold();
       return;
     }
     if (kind == SPHERE_SHAPE_PROXYTYPE) {
-      SphereOnFlat(*FlatGround::Of(mesh), static_cast<const btSphereShape&>(*boxWrap->getCollisionShape()),
-                   meshWrap->getWorldTransform(), boxWrap->getWorldTransform(), out);
+      SphereOnFlat(*FlatGround::Of(mesh), static_cast<const btSphereShape&>(*shape), meshWrap->getWorldTransform(),
+                   boxPose, out);
       if (m_ownManifold && m_manifold->getNumContacts()) out->refreshContactPoints();
       return;
     }
@@ -57,9 +81,9 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
     q.out = out;
     q.swapped = m_swapped;
     q.meshPose = meshWrap->getWorldTransform();
-    q.boxPose = boxWrap->getWorldTransform();
+    q.boxPose = boxPose;
     q.boxInMesh = q.meshPose.inverseTimes(q.boxPose);
-    q.half = static_cast<const btBoxShape*>(boxWrap->getCollisionShape())->getHalfExtentsWithMargin();
+    q.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
     q.threshold = m_manifold->getContactBreakingThreshold();
     for (int i = 0; i < 8; ++i)
       q.corners[i] = q.boxInMesh * btVector3((i & 1) ? q.half.x() : -q.half.x(), (i & 2) ? q.half.y() : -q.half.y(),
@@ -68,13 +92,13 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
       if (m_support && GroundSupports(boxWrap->getCollisionObject(), meshWrap->getCollisionObject())) {
         // Held up by the ground support: Bullet's solver never sees these corners.
         m_manifold->clearManifold();
-        SupportContacts(*ground, q, boxWrap, meshWrap);
+        SupportContacts(*ground, q, boxWrap, meshWrap, child);
         return;
       }
       FlatContacts(*ground, q);
     } else {
       btVector3 lo, hi;
-      static_cast<const btBoxShape*>(boxWrap->getCollisionShape())->getAabb(q.boxInMesh, lo, hi);
+      static_cast<const btBoxShape*>(shape)->getAabb(q.boxInMesh, lo, hi);
       const btVector3 reach(q.threshold, q.threshold, q.threshold);
       FaceContacts faces(q);
       mesh->processAllTriangles(&faces, lo - reach, hi + reach);
@@ -127,13 +151,13 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
 
   // The same corners, handed to the ground support with the pair's friction and bounciness.
   void SupportContacts(const FlatGround& ground, const Query& q, const btCollisionObjectWrapper* boxWrap,
-                       const btCollisionObjectWrapper* meshWrap) const {
+                       const btCollisionObjectWrapper* meshWrap, int child) const {
     const float h = ground.height();
     const float side = q.boxInMesh.getOrigin().y() >= h ? 1.0f : -1.0f;
     GroundContact contact;
     contact.body = const_cast<btRigidBody*>(btRigidBody::upcast(boxWrap->getCollisionObject()));
     contact.ground = meshWrap->getCollisionObject();
-    contact.child = boxWrap->m_index;
+    contact.child = child;
     contact.manifold = m_manifold;
     contact.normal = q.meshPose.getBasis() * btVector3(0, side, 0);
     contact.friction = (contact.body->getFriction() + contact.ground->getFriction()) * btScalar(0.5);
@@ -219,7 +243,10 @@ struct BoxMeshCreateFunc : btCollisionAlgorithmCreateFunc {
                                                  const btCollisionObjectWrapper* w0,
                                                  const btCollisionObjectWrapper* w1) override {
     const btBvhTriangleMeshShape* mesh = StaticMeshOf((m_swapped ? w0 : w1)->getCollisionShape());
-    if (!mesh || (flatOnly && !FlatGround::Of(mesh))) return fallback->CreateCollisionAlgorithm(ci, w0, w1);
+    const btCollisionShape* other = (m_swapped ? w1 : w0)->getCollisionShape();
+    // A body's compound is rebuilt only out of the world, so a pair made for one box stays one.
+    const bool unanswered = other->isCompound() && !SingleBox(static_cast<const btCompoundShape*>(other));
+    if (!mesh || (flatOnly && !FlatGround::Of(mesh)) || unanswered) return fallback->CreateCollisionAlgorithm(ci, w0, w1);
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxMeshAlgorithm));
     return new (memory) BoxMeshAlgorithm(ci, w0, w1, m_swapped, support);
   }
@@ -228,7 +255,7 @@ struct BoxMeshCreateFunc : btCollisionAlgorithmCreateFunc {
 }  // namespace
 
 struct BoxMeshDispatch::Functions {
-  BoxMeshCreateFunc boxFirst, meshFirst, sphereFirst, meshFirstSphere;
+  BoxMeshCreateFunc boxFirst, meshFirst, sphereFirst, meshFirstSphere, compoundFirst, meshFirstCompound;
 };
 
 BoxMeshDispatch::BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration,
@@ -249,6 +276,15 @@ BoxMeshDispatch::BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionC
       configuration.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
   f.sphereFirst.flatOnly = f.meshFirstSphere.flatOnly = true;
   f.meshFirstSphere.m_swapped = true;
+  // Bodies of one box off their centre of mass.
+  f.compoundFirst.fallback =
+      configuration.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE);
+  f.meshFirstCompound.fallback =
+      configuration.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+  f.meshFirstCompound.m_swapped = true;
+  f.compoundFirst.support = f.meshFirstCompound.support = support;
+  dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &f.compoundFirst);
+  dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &f.meshFirstCompound);
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &f.sphereFirst);
   dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &f.meshFirstSphere);
 }

@@ -1,6 +1,7 @@
 // Bullet's memory. Bullet allocates and frees small blocks while it runs (tree nodes as objects move between
 // its broadphase trees, contact manifolds as pairs come and go). Small blocks are kept on free lists by size
-// class and handed out again, so a steady run stops allocating once every list has been filled; larger
+// class and handed out again (a list that runs dry is refilled in a batch), so a steady run stops
+// allocating once every list has been filled; larger
 // blocks go straight to the global allocator. Everything goes through operator new, so allocation counts
 // see Bullet too. Installed before main, ahead of any Bullet object.
 #include <LinearMath/btAlignedAllocator.h>
@@ -25,7 +26,23 @@ struct FreeBlock {
 };
 
 FreeBlock* g_free[kClasses] = {};
+uint32_t g_made[kClasses] = {};  // blocks of each class made so far
 std::mutex g_mutex;
+
+// A class that runs dry gets as many new blocks as it has made so far (at least 16), so that a run's
+// biggest pile-up yet (more pairs, manifolds and tree nodes at once than ever) still finds blocks waiting.
+// Called with the lock held; returns one of the new blocks.
+unsigned char* Refill(uint32_t sizeClass) {
+  const uint32_t count = g_made[sizeClass] < 16 ? 16 : g_made[sizeClass];
+  const std::size_t bytes = (sizeClass + 1) * kClassBytes;
+  for (uint32_t i = 1; i < count; ++i) {
+    auto* block = static_cast<FreeBlock*>(::operator new(bytes));
+    block->next = g_free[sizeClass];
+    g_free[sizeClass] = block;
+  }
+  g_made[sizeClass] += count;
+  return static_cast<unsigned char*>(::operator new(bytes));
+}
 
 void* Allocate(std::size_t size) {
   std::size_t total = size + kHeader;
@@ -36,12 +53,13 @@ void* Allocate(std::size_t size) {
     if (FreeBlock* block = g_free[sizeClass]) {
       g_free[sizeClass] = block->next;
       raw = reinterpret_cast<unsigned char*>(block);
+    } else {
+      raw = Refill(sizeClass);
     }
   } else {
     sizeClass = kLarge;
+    raw = static_cast<unsigned char*>(::operator new(total));
   }
-  if (!raw)
-    raw = static_cast<unsigned char*>(::operator new(sizeClass == kLarge ? total : (sizeClass + 1) * kClassBytes));
   *reinterpret_cast<uint32_t*>(raw) = sizeClass;
   return raw + kHeader;
 }

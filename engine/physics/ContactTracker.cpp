@@ -14,6 +14,8 @@ uint64_t PairKey(int low, int high) {
 
 ContactTracker::ContactTracker() {
   m_samples.reserve(512);
+  m_sorted.reserve(512);
+  m_runs.reserve(256);
   m_current.reserve(128);
   m_previous.reserve(128);
   m_events.reserve(128);
@@ -44,9 +46,23 @@ void ContactTracker::Add(Collider* first, Collider* second, Vector3 point, Vecto
 }
 
 void ContactTracker::EndStep() {
-  std::sort(m_samples.begin(), m_samples.end(), [](const ContactSample& x, const ContactSample& y) {
-    return x.key != y.key ? x.key < y.key : x.sequence < y.sequence;
-  });
+  // Samples arrive in runs of one pair (a manifold's points, a box's corners on the ground): the runs are
+  // put in pair order, which is the order of a sort of the samples by pair and arrival.
+  m_runs.clear();
+  for (uint32_t i = 0; i < m_samples.size(); ++i) {
+    if (!m_runs.empty() && m_runs.back().key == m_samples[i].key) ++m_runs.back().count;
+    else m_runs.push_back(Run{m_samples[i].key, i, 1});
+  }
+  bool ordered = true;
+  for (size_t r = 1; r < m_runs.size() && ordered; ++r) ordered = m_runs[r - 1].key < m_runs[r].key;
+  if (!ordered) {
+    std::sort(m_runs.begin(), m_runs.end(),
+              [](const Run& x, const Run& y) { return x.key != y.key ? x.key < y.key : x.first < y.first; });
+    m_sorted.clear();
+    for (const Run& run : m_runs)
+      m_sorted.insert(m_sorted.end(), m_samples.begin() + run.first, m_samples.begin() + run.first + run.count);
+    std::swap(m_samples, m_sorted);
+  }
   m_current.clear();
   for (uint32_t i = 0; i < m_samples.size(); ++i) {
     const ContactSample& s = m_samples[i];

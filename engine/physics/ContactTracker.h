@@ -60,7 +60,13 @@ class ContactTracker {
   void Clear();
 
  private:
+  struct Run {
+    uint64_t key;
+    uint32_t first, count;
+  };
   std::vector<ContactSample> m_samples;
+  std::vector<ContactSample> m_sorted;  // scratch for putting the samples in pair order
+  std::vector<Run> m_runs;
   std::vector<ContactPair> m_current;
   std::vector<ContactPair> m_previous;
   std::vector<ContactEvent> m_events;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsProxies.h"
@@ -147,7 +149,92 @@ std::unique_ptr<FlatGround> FlatGround::Build(const std::vector<btScalar>& xyz, 
     forEachCell(boxes[t], [&](size_t cell) {
       if (reaches(t, cell)) ground->m_cellTriangles[static_cast<size_t>(cursor[cell]++)] = static_cast<int>(t);
     });
+  ground->MarkCoveredCells(xyz, indices, 0.05f * cellSize);
   return ground;
+}
+
+// The mesh's outline: edges that do not have a triangle on each side. The ground under a cell that no
+// outline edge crosses is either all there or all missing, so a cell whose centre lies on a triangle is
+// wholly ground, however many thin triangles make it up (the middle of a road made of long slivers).
+// Vertices are matched by position, so a seam of doubled vertices is no outline.
+void FlatGround::MarkCoveredCells(const std::vector<btScalar>& xyz, const std::vector<int>& indices, float grow) {
+  struct Edge {
+    int64_t a[2], b[2];  // end points, rounded to 0.1 mm, a before b
+    float side;          // which side of a -> b its triangle lies on
+    float ax, az, bx, bz;
+  };
+  const auto key = [](btScalar v) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * 1e4)); };
+  std::vector<Edge> edges;
+  edges.reserve(indices.size());
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    for (int e = 0; e < 3; ++e) {
+      const btScalar* p = &xyz[3 * static_cast<size_t>(indices[t + static_cast<size_t>(e)])];
+      const btScalar* q = &xyz[3 * static_cast<size_t>(indices[t + static_cast<size_t>((e + 1) % 3)])];
+      const btScalar* r = &xyz[3 * static_cast<size_t>(indices[t + static_cast<size_t>((e + 2) % 3)])];
+      Edge edge{{key(p[0]), key(p[2])}, {key(q[0]), key(q[2])}, 0, p[0], p[2], q[0], q[2]};
+      edge.side = (q[0] - p[0]) * (r[2] - p[2]) - (q[2] - p[2]) * (r[0] - p[0]) >= 0 ? 1.0f : -1.0f;
+      if (std::make_pair(edge.b[0], edge.b[1]) < std::make_pair(edge.a[0], edge.a[1])) {
+        std::swap(edge.a, edge.b);
+        std::swap(edge.ax, edge.bx);
+        std::swap(edge.az, edge.bz);
+        edge.side = -edge.side;
+      }
+      edges.push_back(edge);
+    }
+  }
+  const auto same = [](const Edge& x, const Edge& y) {
+    return x.a[0] == y.a[0] && x.a[1] == y.a[1] && x.b[0] == y.b[0] && x.b[1] == y.b[1];
+  };
+  std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
+    return std::tie(x.a[0], x.a[1], x.b[0], x.b[1]) < std::tie(y.a[0], y.a[1], y.b[0], y.b[1]);
+  });
+  const size_t cells = static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows);
+  std::vector<uint8_t> crossed(cells, 0);
+  const float cell = 1.0f / m_inverseCell;
+  const auto cellOf = [&](float v, float origin, int count) {
+    return std::clamp(static_cast<int>(std::floor((v - origin) * m_inverseCell)), 0, count - 1);
+  };
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i + 1;
+    while (j < edges.size() && same(edges[i], edges[j])) ++j;
+    const bool inner = j - i == 2 && edges[i].side != edges[i + 1].side;
+    if (!inner) {
+      // Every cell whose grown square the outline edge passes through.
+      const Edge& e = edges[i];
+      const int c0 = cellOf(std::min(e.ax, e.bx) - grow, m_minX, m_columns);
+      const int c1 = cellOf(std::max(e.ax, e.bx) + grow, m_minX, m_columns);
+      const int r0 = cellOf(std::min(e.az, e.bz) - grow, m_minZ, m_rows);
+      const int r1 = cellOf(std::max(e.az, e.bz) + grow, m_minZ, m_rows);
+      for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+          const float x0 = m_minX + static_cast<float>(c) * cell - grow, x1 = x0 + cell + 2 * grow;
+          const float z0 = m_minZ + static_cast<float>(r) * cell - grow, z1 = z0 + cell + 2 * grow;
+          // The segment meets the square unless all four corners lie on one side of its line (the box
+          // test above already covers the two axes).
+          const float dx = e.bx - e.ax, dz = e.bz - e.az;
+          const float xs[4] = {x0, x1, x0, x1}, zs[4] = {z0, z0, z1, z1};
+          int above = 0, below = 0;
+          for (int k = 0; k < 4; ++k) {
+            const float w = dx * (zs[k] - e.az) - dz * (xs[k] - e.ax);
+            above += w > 0;
+            below += w < 0;
+          }
+          if (above < 4 && below < 4)
+            crossed[static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c)] = 1;
+        }
+    }
+    i = j;
+  }
+  for (size_t c = 0; c < cells; ++c) {
+    if (crossed[c] || m_cellFull[c]) continue;
+    const float x = m_minX + (static_cast<float>(c % static_cast<size_t>(m_columns)) + 0.5f) * cell;
+    const float z = m_minZ + (static_cast<float>(c / static_cast<size_t>(m_columns)) + 0.5f) * cell;
+    for (int i = m_cellStart[c]; i < m_cellStart[c + 1]; ++i)
+      if (InTriangle(m_triangles[static_cast<size_t>(m_cellTriangles[static_cast<size_t>(i)])], x, z)) {
+        m_cellFull[c] = 1;
+        break;
+      }
+  }
 }
 
 bool FlatGround::InTriangle(const Triangle& t, float x, float z) const {

@@ -37,13 +37,14 @@ class FlatGround {
     float m00, m01, m10, m11;
   };
   bool InTriangle(const Triangle& t, float x, float z) const;
+  void MarkCoveredCells(const std::vector<btScalar>& xyz, const std::vector<int>& indices, float grow);
 
   float m_height = 0;
   std::vector<Triangle> m_triangles;
   // Cell c holds the triangles m_cellTriangles[m_cellStart[c] .. m_cellStart[c + 1]).
   std::vector<int> m_cellStart;
   std::vector<int> m_cellTriangles;
-  std::vector<uint8_t> m_cellFull;  // cells wholly inside one triangle
+  std::vector<uint8_t> m_cellFull;  // cells wholly on the mesh
   float m_minX = 0, m_minZ = 0, m_inverseCell = 1;
   int m_columns = 1, m_rows = 1;
 };

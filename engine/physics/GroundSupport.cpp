@@ -13,21 +13,20 @@ namespace ovalon::physics {
 
 namespace {
 
-// A body rests on at most a few boxes' corners at once.
-constexpr size_t kMaxBodyContacts = 32;
+// A body rests on at most a few boxes' corners at once (more are left out).
+constexpr size_t kMaxBodyContacts = 16;
 // Corners come to rest this far into the ground, so that a box lying on it stays touching it from step to
 // step rather than hovering at a distance of zero give or take the rounding.
 constexpr btScalar kRestingDepth = 0.005f;
 
+// Filled in for each contact before it is used (left uninitialised in the array).
 struct Row {
-  btVector3 r;          // from the centre of mass to the box's corner
-  btVector3 rxn;        // r x normal
-  btVector3 invIrxn;    // the inverse inertia applied to it
-  btScalar inverseK = 0;  // 1 / effective mass along the normal
-  btScalar target = 0;    // wanted normal velocity after the step
-  btScalar push = 0;      // wanted separation speed from the position correction
-  btScalar accumulated = 0, pushAccumulated = 0;
-  btVector3 friction{0, 0, 0};  // accumulated friction impulse, in the ground plane
+  btVector3 r;         // from the centre of mass to the box's corner
+  btVector3 friction;  // accumulated friction impulse, in the ground plane
+  btScalar inverseK;   // 1 / effective mass along the normal
+  btScalar target;     // wanted normal velocity after the step
+  btScalar push;       // wanted separation speed from the position correction
+  btScalar accumulated, pushAccumulated;
 };
 
 }  // namespace
@@ -38,7 +37,10 @@ bool GroundSupports(const btCollisionObject* boxObject, const btCollisionObject*
          groundObject->hasContactResponse();
 }
 
-GroundSupport::GroundSupport() { m_contacts.reserve(512); }
+GroundSupport::GroundSupport() {
+  m_contacts.reserve(512);
+  m_bodies.reserve(256);
+}
 
 void GroundSupport::Clear() {
   std::erase_if(m_contacts, [](const GroundContact& c) { return c.body->isActive(); });
@@ -98,11 +100,20 @@ void GroundSupport::Add(GroundContact contact) {
 
 void GroundSupport::Solve(const btContactSolverInfo& info) {
   if (m_contacts.empty()) return;
-  // One body's corners together, bodies in the order they first arrived (the same in every run).
-  std::sort(m_contacts.begin(), m_contacts.end(), [](const GroundContact& a, const GroundContact& b) {
-    const int ia = a.body->getWorldArrayIndex(), ib = b.body->getWorldArrayIndex();
-    return ia != ib ? ia < ib : a.order < b.order;
-  });
+  // One body's corners together. They arrive together unless a body lies on two flat meshes at once; then
+  // they are sorted (by body, then arrival: the same in every run). Bodies do not affect each other here.
+  m_bodies.clear();
+  bool grouped = true;
+  for (size_t i = 0; i < m_contacts.size() && grouped; ++i) {
+    if (i > 0 && m_contacts[i].body == m_contacts[i - 1].body) continue;
+    grouped = std::find(m_bodies.begin(), m_bodies.end(), m_contacts[i].body) == m_bodies.end();
+    m_bodies.push_back(m_contacts[i].body);
+  }
+  if (!grouped)
+    std::sort(m_contacts.begin(), m_contacts.end(), [](const GroundContact& a, const GroundContact& b) {
+      const int ia = a.body->getWorldArrayIndex(), ib = b.body->getWorldArrayIndex();
+      return ia != ib ? ia < ib : a.order < b.order;
+    });
   for (size_t first = 0; first < m_contacts.size();) {
     size_t last = first + 1;
     while (last < m_contacts.size() && m_contacts[last].body == m_contacts[first].body) ++last;
@@ -128,9 +139,10 @@ void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btCon
     const GroundContact& c = contacts[i];
     Row& row = rows[i];
     row.r = c.point + c.normal * c.distance - centre;
-    row.rxn = row.r.cross(c.normal);
-    row.invIrxn = (invI * row.rxn) * angularFactor;
-    const btScalar k = invMass * (c.normal * linearFactor).dot(c.normal) + row.rxn.dot(row.invIrxn);
+    row.friction.setZero();
+    row.push = row.accumulated = row.pushAccumulated = 0;
+    const btVector3 rxn = row.r.cross(c.normal);
+    const btScalar k = invMass * (c.normal * linearFactor).dot(c.normal) + rxn.dot((invI * rxn) * angularFactor);
     row.inverseK = k > SIMD_EPSILON ? btScalar(1) / k : 0;
     // As Bullet's own contacts, measured from the resting depth: a corner still above it may close the gap
     // this step, one that bounces hard enough keeps its restitution, one that sinks in further is lifted by
@@ -153,7 +165,11 @@ void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btCon
     lin += impulse * linearFactor * invMass;
     ang += (invI * row.r.cross(impulse)) * angularFactor;
   };
+  // Passes stop early once a whole pass changes nothing that matters (a car resting on its four corners
+  // settles in two or three).
+  const btScalar settled = btScalar(1e-6) / invMass;
   for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+    btScalar largest = 0;
     for (size_t i = 0; i < count; ++i) {
       const btVector3& n = contacts[i].normal;
       Row& row = rows[i];
@@ -162,6 +178,7 @@ void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btCon
       const btScalar delta = total - row.accumulated;
       row.accumulated = total;
       apply(row, n * delta, v, w);
+      largest = std::max(largest, std::fabs(delta));
     }
     for (size_t i = 0; i < count; ++i) {
       const GroundContact& c = contacts[i];
@@ -183,7 +200,9 @@ void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btCon
       const btVector3 delta = total - row.friction;
       row.friction = total;
       apply(row, delta, v, w);
+      largest = std::max(largest, delta.length());
     }
+    if (largest <= settled) break;
   }
   body.setLinearVelocity(v);
   body.setAngularVelocity(w);

@@ -54,6 +54,7 @@ class GroundSupport {
   void SolveBody(GroundContact* contacts, size_t count, const btContactSolverInfo& info);
 
   std::vector<GroundContact> m_contacts;
+  std::vector<const btRigidBody*> m_bodies;  // scratch: the bodies met while grouping
   int m_stamp = 0;  // marks the bodies that touch something else this step (their user index 3)
 };
 

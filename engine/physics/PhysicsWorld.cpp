@@ -219,6 +219,16 @@ class PhysicsWorld::World final : public btDiscreteDynamicsWorld {
         btCollisionConfiguration* configuration, GroundSupport& support)
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_support(support) {}
 
+  // Standalone colliders (static solids and triggers) move only when the game moves them, and every such
+  // move refreshes their bounds at once: each step refreshes the bodies' bounds only. (Triggers stay
+  // awake, so Bullet's own loop would recompute each of theirs every step.)
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* object = m_collisionObjects[i];
+      if (!object->isStaticObject() && (m_forceUpdateAllAabbs || object->isActive())) updateSingleAabb(object);
+    }
+  }
+
   void performDiscreteCollisionDetection() override {
     m_support.Clear();
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
@@ -283,11 +293,13 @@ btDiscreteDynamicsWorld& PhysicsWorld::dynamics() { return *m_world; }
 int PhysicsWorld::objectCount() const { return m_world->getNumCollisionObjects(); }
 
 void PhysicsWorld::AddObject(btCollisionObject* object) {
+  m_otherLayersStale = true;
   m_world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   if (FlatGroundOf(object)) m_flatObjects.push_back(object);
 }
 
 void PhysicsWorld::RemoveObject(btCollisionObject* object) {
+  m_otherLayersStale = true;
   m_world->removeCollisionObject(object);
   m_groundSupport.Forget(object);
   auto it = std::find(m_flatObjects.begin(), m_flatObjects.end(), object);
@@ -295,10 +307,12 @@ void PhysicsWorld::RemoveObject(btCollisionObject* object) {
 }
 
 void PhysicsWorld::AddBody(btRigidBody* body) {
+  m_otherLayersStale = true;
   m_world->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::RemoveBody(btRigidBody* body) {
+  m_otherLayersStale = true;
   m_world->removeRigidBody(body);
   m_groundSupport.Forget(body);
 }
@@ -312,7 +326,9 @@ bool PhysicsWorld::RaycastClosest(Vector3 origin, Vector3 direction, float maxDi
   btVector3 from, to;
   if (!PrepareRay(origin, direction, maxDistance, from, to)) return false;
   ClosestRay callback(layerMask, hitTriggers);
-  m_world->rayTest(from, to, callback);
+  if (m_otherLayersStale || m_otherLayersSeen != ObjectLayer::changes()) RefreshOtherLayers();
+  const uint32_t others = m_otherSolidLayers | (hitTriggers ? m_otherTriggerLayers : 0u);
+  if (others & static_cast<uint32_t>(layerMask)) m_world->rayTest(from, to, callback);
   for (const btCollisionObject* object : m_flatObjects) {
     if (!ObjectAccepts(object, layerMask, hitTriggers)) continue;
     btScalar fraction;
@@ -329,6 +345,19 @@ bool PhysicsWorld::RaycastClosest(Vector3 origin, Vector3 direction, float maxDi
   if (!callback.best.collider) return false;
   FillHit(callback.best, origin, direction, maxDistance, hit);
   return true;
+}
+
+void PhysicsWorld::RefreshOtherLayers() const {
+  m_otherSolidLayers = m_otherTriggerLayers = 0;
+  const btCollisionObjectArray& objects = m_world->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    const btCollisionObject* object = objects[i];
+    const ObjectTag* tag = TagOf(object);
+    if (!tag || FlatGroundOf(object)) continue;
+    (tag->trigger ? m_otherTriggerLayers : m_otherSolidLayers) |= LiveLayers(*tag);
+  }
+  m_otherLayersSeen = ObjectLayer::changes();
+  m_otherLayersStale = false;
 }
 
 void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,

@@ -73,6 +73,13 @@ class PhysicsWorld {
   std::unique_ptr<Filter> m_filter;
   // The static flat meshes in the world: closest-hit rays meet them by their plane, not their triangles.
   std::vector<btCollisionObject*> m_flatObjects;
+  // The layers of everything else in the world, solids and triggers apart: a closest-hit ray whose mask
+  // meets none of them (a car's ground probe over the road) has no need of Bullet's walk down the
+  // broadphase. Worked out again after objects come or go and after any object's layer changes.
+  void RefreshOtherLayers() const;
+  mutable uint32_t m_otherSolidLayers = 0, m_otherTriggerLayers = 0;
+  mutable uint64_t m_otherLayersSeen = 0;
+  mutable bool m_otherLayersStale = true;
 };
 
 // A ray against one shape in a given pose (the single-collider cast).

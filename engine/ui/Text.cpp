@@ -14,7 +14,10 @@ constexpr float kFitTolerance = 0.5f;
 int PixelSize(int units, float scale) { return std::clamp(static_cast<int>(std::lround(units * scale)), 1, 1000); }
 }  // namespace
 
-Text::Text() { m_chars.reserve(64); }
+Text::Text() {
+  m_chars.reserve(64);
+  m_parsedText.reserve(64);
+}
 
 Font* Text::activeFont() const { return font ? font.get() : Font::Default().get(); }
 

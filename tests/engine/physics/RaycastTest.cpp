@@ -58,6 +58,27 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"ignore-raycast layer hit with all layers", {5, 10, 0}, Physics::AllLayers, 20, Q::UseGlobal,
                 "hidden", 9}));
 
+// A ray whose mask takes in only flat ground skips the rest of the world, but not once a solid object has
+// been put on one of its layers, even with no physics step in between.
+TEST_F(PhysicsTest, AGroundProbeSeesALayerChangeAtOnce) {
+  Ground();
+  GameObject* crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1}, 0);
+  crate->layer = kCrates;
+  Steps(1);
+  const auto probe = [] {
+    RaycastHit hit;
+    return Physics::Raycast({0, 10, 0}, Vector3::down(), hit, 20, 1 << 0) ? hit.collider->gameObject()->name
+                                                                           : std::string("nothing");
+  };
+  EXPECT_EQ(probe(), "ground");
+  crate->layer = 0;
+  EXPECT_EQ(probe(), "crate");
+  crate->layer = kCrates;
+  EXPECT_EQ(probe(), "ground");
+  Box("lid", {0, 1.5f, 0}, {1, 1, 1}, 0);  // on layer 0 from the start
+  EXPECT_EQ(probe(), "lid");
+}
+
 TEST_F(PhysicsTest, RaycastAllListsEveryHitNearestFirst) {
   Ground();
   Box("low", {0, 0.5f, 0}, {1, 1, 1}, 0);
