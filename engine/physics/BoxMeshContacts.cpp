@@ -10,13 +10,14 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/FlatGround.h"
+#include "engine/physics/GridMeshShape.h"
 #include "engine/physics/GroundSupport.h"
 
 namespace ovalon::physics {
 
 namespace {
 
-// The static mesh a box meets: the triangle mesh of one of our colliders.
+// The static mesh a box meets: the triangle mesh of one of our colliders (always a GridMeshShape).
 const btBvhTriangleMeshShape* StaticMeshOf(const btCollisionShape* shape) {
   if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !shape->getUserPointer()) return nullptr;
   return static_cast<const btBvhTriangleMeshShape*>(shape);
@@ -100,8 +101,8 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
       btVector3 lo, hi;
       static_cast<const btBoxShape*>(shape)->getAabb(q.boxInMesh, lo, hi);
       const btVector3 reach(q.threshold, q.threshold, q.threshold);
-      FaceContacts faces(q);
-      mesh->processAllTriangles(&faces, lo - reach, hi + reach);
+      static_cast<const GridMeshShape*>(mesh)->ForEachFace(lo - reach, hi + reach,
+                                                           [&](const GridMeshShape::Face& f) { FaceContacts(f, q); });
     }
     if (m_ownManifold && m_manifold->getNumContacts()) out->refreshContactPoints();
   }
@@ -187,47 +188,45 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
   }
 
   // Any other mesh, triangle by triangle.
-  struct FaceContacts : btTriangleCallback {
-    const Query& q;
-    explicit FaceContacts(const Query& query) : q(query) {}
-    void processTriangle(btVector3* t, int, int) override {
-      btVector3 n = (t[1] - t[0]).cross(t[2] - t[0]);
-      const btScalar area = n.length();
-      if (area < btScalar(1e-8)) return;
-      n /= area;
-      // Each edge's inward direction in the triangle's plane: a point lies on the triangle (give or take
-      // the contact reach, so that a box standing on the floor beside a wall still meets its bottom row)
-      // when it is inside all three.
-      btVector3 inward[3];
-      for (int e = 0; e < 3; ++e) inward[e] = n.cross(t[(e + 1) % 3] - t[e]).normalized();
-      const auto onTriangle = [&](const btVector3& p) {
-        for (int e = 0; e < 3; ++e)
-          if (inward[e].dot(p - t[e]) < -q.threshold) return false;
-        return true;
-      };
-      // The box is pushed out to the side of the plane its centre is on.
-      const btScalar centre = n.dot(q.boxInMesh.getOrigin() - t[0]);
-      const btVector3 normal = centre >= 0 ? n : -n;
-      for (const btVector3& c : q.corners) {
-        const btScalar distance = normal.dot(c - t[0]);
-        if (distance >= q.threshold) continue;
-        const btVector3 onPlane = c - normal * distance;
-        if (onTriangle(onPlane)) q.Add(normal, onPlane, distance);
-      }
-      // The triangle's corners inside the box (where the mesh bulges into a face of the box, between its
-      // corners) push it out along the triangle's normal, as far as the box reaches past the corner. Never
-      // along a face of the box: a wall's corners entering a box sliding by would catch it.
-      btScalar lowest = BT_LARGE_FLOAT;
-      for (const btVector3& c : q.corners) lowest = std::min(lowest, normal.dot(c));
-      for (int k = 0; k < 3; ++k) {
-        const btVector3 p = q.boxInMesh.invXform(t[k]);
-        if (std::fabs(p.x()) >= q.half.x() + q.threshold || std::fabs(p.y()) >= q.half.y() + q.threshold ||
-            std::fabs(p.z()) >= q.half.z() + q.threshold)
-          continue;
-        q.Add(normal, t[k], lowest - normal.dot(t[k]));
-      }
+  static void FaceContacts(const GridMeshShape::Face& f, const Query& q) {
+    const btVector3& n = f.normal;
+    if (n.isZero()) return;  // no area
+    const btVector3* t = f.corner;
+    // Nothing of the box within reach of the triangle's plane: nothing to touch.
+    const btScalar centre = n.dot(q.boxInMesh.getOrigin() - t[0]);
+    const btMatrix3x3& axes = q.boxInMesh.getBasis();
+    const btScalar extent = q.half.x() * std::fabs(n.dot(axes.getColumn(0))) +
+                            q.half.y() * std::fabs(n.dot(axes.getColumn(1))) +
+                            q.half.z() * std::fabs(n.dot(axes.getColumn(2)));
+    if (std::fabs(centre) > extent + q.threshold) return;
+    // A point lies on the triangle (give or take the contact reach, so that a box standing on the floor
+    // beside a wall still meets its bottom row) when it is inside all three edges.
+    const auto onTriangle = [&](const btVector3& p) {
+      for (int e = 0; e < 3; ++e)
+        if (f.inward[e].dot(p - t[e]) < -q.threshold) return false;
+      return true;
+    };
+    // The box is pushed out to the side of the plane its centre is on.
+    const btVector3 normal = centre >= 0 ? n : -n;
+    for (const btVector3& c : q.corners) {
+      const btScalar distance = normal.dot(c - t[0]);
+      if (distance >= q.threshold) continue;
+      const btVector3 onPlane = c - normal * distance;
+      if (onTriangle(onPlane)) q.Add(normal, onPlane, distance);
     }
-  };
+    // The triangle's corners inside the box (where the mesh bulges into a face of the box, between its
+    // corners) push it out along the triangle's normal, as far as the box reaches past the corner. Never
+    // along a face of the box: a wall's corners entering a box sliding by would catch it.
+    btScalar lowest = BT_LARGE_FLOAT;
+    for (const btVector3& c : q.corners) lowest = std::min(lowest, normal.dot(c));
+    for (int k = 0; k < 3; ++k) {
+      const btVector3 p = q.boxInMesh.invXform(t[k]);
+      if (std::fabs(p.x()) >= q.half.x() + q.threshold || std::fabs(p.y()) >= q.half.y() + q.threshold ||
+          std::fabs(p.z()) >= q.half.z() + q.threshold)
+        continue;
+      q.Add(normal, t[k], lowest - normal.dot(t[k]));
+    }
+  }
 
   btPersistentManifold* m_manifold;
   bool m_ownManifold = false;

@@ -31,6 +31,19 @@ GridMeshShape::GridMeshShape(btStridingMeshInterface* mesh, const std::vector<bt
     tri.index = static_cast<int>(t);
     extentSum += std::max(tri.hi[0] - tri.lo[0], tri.hi[2] - tri.lo[2]);
     m_triangles.push_back(tri);
+    Face face;
+    for (int k = 0; k < 3; ++k) face.corner[k].setValue(tri.corner[k][0], tri.corner[k][1], tri.corner[k][2]);
+    face.normal = (face.corner[1] - face.corner[0]).cross(face.corner[2] - face.corner[0]);
+    const btScalar area = face.normal.length();
+    if (area < btScalar(1e-8)) {
+      face.normal.setZero();
+      for (btVector3& in : face.inward) in.setZero();
+    } else {
+      face.normal /= area;
+      for (int e = 0; e < 3; ++e)
+        face.inward[e] = face.normal.cross(face.corner[(e + 1) % 3] - face.corner[e]).normalized();
+    }
+    m_faces.push_back(face);
   }
   if (m_triangles.empty()) {
     m_cellStart.assign(2, 0);
@@ -84,27 +97,12 @@ int GridMeshShape::RowOf(float z) const {
 
 void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                         const btVector3& aabbMax) const {
-  const float lo[3] = {static_cast<float>(aabbMin.x()), static_cast<float>(aabbMin.y()), static_cast<float>(aabbMin.z())};
-  const float hi[3] = {static_cast<float>(aabbMax.x()), static_cast<float>(aabbMax.y()), static_cast<float>(aabbMax.z())};
-  for (int a = 0; a < 3; ++a)
-    if (!(lo[a] <= m_hi[a] && hi[a] >= m_lo[a])) return;  // also refuses NaN bounds
-  const int c0 = ColumnOf(lo[0]), c1 = ColumnOf(hi[0]), r0 = RowOf(lo[2]), r1 = RowOf(hi[2]);
-  for (int r = r0; r <= r1; ++r) {
-    for (int c = c0; c <= c1; ++c) {
-      const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
-      for (int i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
-        const Triangle& tri = m_triangles[static_cast<size_t>(m_cellTriangles[static_cast<size_t>(i)])];
-        // A triangle filed in several of the cells asked about is reported from the first of them only.
-        if (std::max(tri.column, c0) != c || std::max(tri.row, r0) != r) continue;
-        if (tri.lo[0] > hi[0] || tri.hi[0] < lo[0] || tri.lo[1] > hi[1] || tri.hi[1] < lo[1] ||
-            tri.lo[2] > hi[2] || tri.hi[2] < lo[2])
-          continue;
-        btVector3 corners[3];
-        for (int k = 0; k < 3; ++k) corners[k].setValue(tri.corner[k][0], tri.corner[k][1], tri.corner[k][2]);
-        callback->processTriangle(corners, 0, tri.index);
-      }
-    }
-  }
+  Walk(aabbMin, aabbMax, [&](int t) {
+    const Triangle& tri = m_triangles[static_cast<size_t>(t)];
+    btVector3 corners[3];
+    for (int k = 0; k < 3; ++k) corners[k].setValue(tri.corner[k][0], tri.corner[k][1], tri.corner[k][2]);
+    callback->processTriangle(corners, 0, tri.index);
+  });
 }
 
 }  // namespace ovalon::physics

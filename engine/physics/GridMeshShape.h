@@ -6,6 +6,7 @@
 // only engine/physics sources include it.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ovalon::physics {
@@ -15,9 +16,22 @@ class GridMeshShape final : public btBvhTriangleMeshShape {
   // `mesh` reads the vertex triples `xyz` and the index triples `indices`; the grid keeps its own copy.
   GridMeshShape(btStridingMeshInterface* mesh, const std::vector<btScalar>& xyz, const std::vector<int>& indices);
 
+  // A triangle with what a box meeting it needs: its corners, unit normal and the unit inward normals of
+  // its edges (in the triangle's plane); degenerate ones have a zero normal.
+  struct Face {
+    btVector3 corner[3];
+    btVector3 normal;
+    btVector3 inward[3];
+  };
+
   // Every triangle whose bounds overlap the box, once each, with its index in the mesh (part 0).
   void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                            const btVector3& aabbMax) const override;
+  // The same triangles as faces: visit(const Face&).
+  template <class Visit>
+  void ForEachFace(const btVector3& aabbMin, const btVector3& aabbMax, Visit&& visit) const {
+    Walk(aabbMin, aabbMax, [&](int t) { visit(m_faces[static_cast<size_t>(t)]); });
+  }
 
   int columns() const { return m_columns; }
   int rows() const { return m_rows; }
@@ -31,8 +45,12 @@ class GridMeshShape final : public btBvhTriangleMeshShape {
   };
   int ColumnOf(float x) const;
   int RowOf(float z) const;
+  // Calls visit(triangle number) for each triangle whose bounds overlap the box, once each.
+  template <class Visit>
+  void Walk(const btVector3& aabbMin, const btVector3& aabbMax, Visit&& visit) const;
 
   std::vector<Triangle> m_triangles;
+  std::vector<Face> m_faces;
   // Cell c holds the triangles m_cellTriangles[m_cellStart[c] .. m_cellStart[c + 1]).
   std::vector<int> m_cellStart;
   std::vector<int> m_cellTriangles;
@@ -40,5 +58,28 @@ class GridMeshShape final : public btBvhTriangleMeshShape {
   float m_inverseCell = 1;
   int m_columns = 1, m_rows = 1;
 };
+
+template <class Visit>
+inline void GridMeshShape::Walk(const btVector3& aabbMin, const btVector3& aabbMax, Visit&& visit) const {
+  const float lo[3] = {static_cast<float>(aabbMin.x()), static_cast<float>(aabbMin.y()), static_cast<float>(aabbMin.z())};
+  const float hi[3] = {static_cast<float>(aabbMax.x()), static_cast<float>(aabbMax.y()), static_cast<float>(aabbMax.z())};
+  for (int a = 0; a < 3; ++a)
+    if (!(lo[a] <= m_hi[a] && hi[a] >= m_lo[a])) return;  // also refuses NaN bounds
+  const int c0 = ColumnOf(lo[0]), c1 = ColumnOf(hi[0]), r0 = RowOf(lo[2]), r1 = RowOf(hi[2]);
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
+      for (int i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
+        const Triangle& tri = m_triangles[static_cast<size_t>(m_cellTriangles[static_cast<size_t>(i)])];
+        // A triangle filed in several of the cells asked about is reported from the first of them only.
+        if (std::max(tri.column, c0) != c || std::max(tri.row, r0) != r) continue;
+        if (tri.lo[0] > hi[0] || tri.hi[0] < lo[0] || tri.lo[1] > hi[1] || tri.hi[1] < lo[1] ||
+            tri.lo[2] > hi[2] || tri.hi[2] < lo[2])
+          continue;
+        visit(m_cellTriangles[static_cast<size_t>(i)]);
+      }
+    }
+  }
+}
 
 }  // namespace ovalon::physics

@@ -202,11 +202,18 @@ Collider* ColliderOf(const btCollisionObject* object, int index) {
   return static_cast<Collider*>(shape->getUserPointer());
 }
 
+// A body with no solid collider (a pickup's body, carrying only triggers of its own) touches nothing.
+static bool Empty(const btCollisionObject* object) {
+  return object->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE;
+}
+
 struct PhysicsWorld::Filter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    const ObjectTag* a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const ObjectTag* b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    return a && b && PairAllowed(*a, *b);
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const ObjectTag* a = TagOf(o0);
+    const ObjectTag* b = TagOf(o1);
+    return a && b && !Empty(o0) && !Empty(o1) && PairAllowed(*a, *b);
   }
 };
 
@@ -220,12 +227,13 @@ class PhysicsWorld::World final : public btDiscreteDynamicsWorld {
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_support(support) {}
 
   // Standalone colliders (static solids and triggers) move only when the game moves them, and every such
-  // move refreshes their bounds at once: each step refreshes the bodies' bounds only. (Triggers stay
-  // awake, so Bullet's own loop would recompute each of theirs every step.)
+  // move refreshes their bounds at once: each step refreshes the bounds of bodies that have something to
+  // collide with. (Triggers stay awake, so Bullet's own loop would recompute each of theirs every step.)
   void updateAabbs() override {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* object = m_collisionObjects[i];
-      if (!object->isStaticObject() && (m_forceUpdateAllAabbs || object->isActive())) updateSingleAabb(object);
+      if (!object->isStaticObject() && !Empty(object) && (m_forceUpdateAllAabbs || object->isActive()))
+        updateSingleAabb(object);
     }
   }
 

@@ -103,9 +103,11 @@ TEST_F(SimCommand, BadArgumentsPrintUsageAndFail) {
   EXPECT_NE(broken.err.find("not an input timeline"), std::string::npos) << broken.err;
 }
 
-TEST_F(SimCommand, TheIdleBotWrecksAndTheSummaryDescribesIt) {
-  std::string events = File("idle.jsonl");
-  Result r = Run("--quiet --bot idle --seconds 300 --seed 6 --events " + events);
+// A held finger turns the car into the infield wall within seconds, in any seed (an untouched car may
+// ride the outer wall for minutes).
+TEST_F(SimCommand, AWreckedRunIsDescribedInTheSummaryAndTheLog) {
+  std::string events = File("hold.jsonl");
+  Result r = Run("--quiet --bot hold --seconds 300 --seed 6 --events " + events);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   nlohmann::json s = Summary(r);
   EXPECT_EQ(s["mode"], "Ovalon");
