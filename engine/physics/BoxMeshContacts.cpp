@@ -1,7 +1,6 @@
 #include "engine/physics/BoxMeshContacts.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
-#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
@@ -21,11 +20,6 @@ namespace {
 const btBvhTriangleMeshShape* StaticMeshOf(const btCollisionShape* shape) {
   if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !shape->getUserPointer()) return nullptr;
   return static_cast<const btBvhTriangleMeshShape*>(shape);
-}
-
-// A compound of exactly one box.
-bool SingleBox(const btCompoundShape* compound) {
-  return compound->getNumChildShapes() == 1 && compound->getChildShape(0)->getShapeType() == BOX_SHAPE_PROXYTYPE;
 }
 
 class BoxMeshAlgorithm : public btCollisionAlgorithm {
@@ -49,24 +43,9 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
     const btCollisionObjectWrapper* meshWrap = m_swapped ? w0 : w1;
     out->setPersistentManifold(m_manifold);
     const btBvhTriangleMeshShape* mesh = StaticMeshOf(meshWrap->getCollisionShape());
-    // A body of one box off its centre of mass (every car) is a compound of one child: answered here as
-    // that box, its contacts naming the child, as Bullet's compound algorithm would have passed them on.
     const btCollisionShape* shape = boxWrap->getCollisionShape();
-    btTransform boxPose = boxWrap->getWorldTransform();
-    int child = boxWrap->m_index;
-    if (shape->isCompound()) {
-      const auto* compound = static_cast<const btCompoundShape*>(shape);
-      if (!mesh || !SingleBox(compound) ||
-          (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(mesh, compound->getChildShape(0)))) {
-        m_manifold->clearManifold();
-        return;
-      }
-      shape = compound->getChildShape(0);
-      boxPose = boxPose * compound->getChildTransform(0);
-      child = 0;
-      if (out->getBody0Internal() == boxWrap->getCollisionObject()) out->setShapeIdentifiersA(-1, 0);
-      else out->setShapeIdentifiersB(-1, 0);
-    }
+    const btTransform& boxPose = boxWrap->getWorldTransform();
+    const int child = boxWrap->m_index;  // the box's index in its body's compound
     const int kind = shape->getShapeType();
     if (!mesh || (kind != BOX_SHAPE_PROXYTYPE && !(kind == SPHERE_SHAPE_PROXYTYPE && FlatGround::Of(mesh)))) {
       m_manifold->clearManifold();
@@ -90,7 +69,8 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
       q.corners[i] = q.boxInMesh * btVector3((i & 1) ? q.half.x() : -q.half.x(), (i & 2) ? q.half.y() : -q.half.y(),
                                              (i & 4) ? q.half.z() : -q.half.z());
     if (const FlatGround* ground = FlatGround::Of(mesh)) {
-      if (m_support && GroundSupports(boxWrap->getCollisionObject(), meshWrap->getCollisionObject())) {
+      if (m_support && GroundSupports(boxWrap->getCollisionObject(), meshWrap->getCollisionObject()) &&
+          !m_support->Lingering(boxWrap->getCollisionObject())) {
         // Held up by the ground support: Bullet's solver never sees these corners.
         m_manifold->clearManifold();
         SupportContacts(*ground, q, boxWrap, meshWrap, child);
@@ -195,10 +175,10 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
     // Nothing of the box within reach of the triangle's plane: nothing to touch.
     const btScalar centre = n.dot(q.boxInMesh.getOrigin() - t[0]);
     const btMatrix3x3& axes = q.boxInMesh.getBasis();
-    const btScalar extent = q.half.x() * std::fabs(n.dot(axes.getColumn(0))) +
-                            q.half.y() * std::fabs(n.dot(axes.getColumn(1))) +
-                            q.half.z() * std::fabs(n.dot(axes.getColumn(2)));
-    if (std::fabs(centre) > extent + q.threshold) return;
+    const btScalar ax = std::fabs(n.dot(axes.getColumn(0))), ay = std::fabs(n.dot(axes.getColumn(1))),
+                   az = std::fabs(n.dot(axes.getColumn(2)));
+    // (The box grown by the reach on each axis reaches the plane at most this far.)
+    if (std::fabs(centre) > q.half.x() * ax + q.half.y() * ay + q.half.z() * az + q.threshold * (ax + ay + az)) return;
     // A point lies on the triangle (give or take the contact reach, so that a box standing on the floor
     // beside a wall still meets its bottom row) when it is inside all three edges.
     const auto onTriangle = [&](const btVector3& p) {
@@ -242,10 +222,7 @@ struct BoxMeshCreateFunc : btCollisionAlgorithmCreateFunc {
                                                  const btCollisionObjectWrapper* w0,
                                                  const btCollisionObjectWrapper* w1) override {
     const btBvhTriangleMeshShape* mesh = StaticMeshOf((m_swapped ? w0 : w1)->getCollisionShape());
-    const btCollisionShape* other = (m_swapped ? w1 : w0)->getCollisionShape();
-    // A body's compound is rebuilt only out of the world, so a pair made for one box stays one.
-    const bool unanswered = other->isCompound() && !SingleBox(static_cast<const btCompoundShape*>(other));
-    if (!mesh || (flatOnly && !FlatGround::Of(mesh)) || unanswered) return fallback->CreateCollisionAlgorithm(ci, w0, w1);
+    if (!mesh || (flatOnly && !FlatGround::Of(mesh))) return fallback->CreateCollisionAlgorithm(ci, w0, w1);
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxMeshAlgorithm));
     return new (memory) BoxMeshAlgorithm(ci, w0, w1, m_swapped, support);
   }
@@ -254,7 +231,7 @@ struct BoxMeshCreateFunc : btCollisionAlgorithmCreateFunc {
 }  // namespace
 
 struct BoxMeshDispatch::Functions {
-  BoxMeshCreateFunc boxFirst, meshFirst, sphereFirst, meshFirstSphere, compoundFirst, meshFirstCompound;
+  BoxMeshCreateFunc boxFirst, meshFirst, sphereFirst, meshFirstSphere;
 };
 
 BoxMeshDispatch::BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration,
@@ -275,15 +252,6 @@ BoxMeshDispatch::BoxMeshDispatch(btCollisionDispatcher& dispatcher, btCollisionC
       configuration.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
   f.sphereFirst.flatOnly = f.meshFirstSphere.flatOnly = true;
   f.meshFirstSphere.m_swapped = true;
-  // Bodies of one box off their centre of mass.
-  f.compoundFirst.fallback =
-      configuration.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE);
-  f.meshFirstCompound.fallback =
-      configuration.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
-  f.meshFirstCompound.m_swapped = true;
-  f.compoundFirst.support = f.meshFirstCompound.support = support;
-  dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &f.compoundFirst);
-  dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &f.meshFirstCompound);
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &f.sphereFirst);
   dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &f.meshFirstSphere);
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/FlatGround.h"
+
 namespace ovalon::physics {
 
 namespace {
@@ -48,8 +50,7 @@ void GroundSupport::Clear() {
 }
 
 void GroundSupport::HandOverTouching(btDispatcher& dispatcher) {
-  if (m_contacts.empty()) return;
-  // Stamps stay unique for a long time (a step each): no body keeps a mark from an earlier step.
+  // Stamps count steps and stay unique for a long time: a body's mark says when it last touched.
   m_stamp = m_stamp == INT32_MAX ? 1 : m_stamp + 1;
   bool any = false;
   for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
@@ -58,10 +59,13 @@ void GroundSupport::HandOverTouching(btDispatcher& dispatcher) {
     const btCollisionObject* a = m->getBody0();
     const btCollisionObject* b = m->getBody1();
     if (!a->hasContactResponse() || !b->hasContactResponse()) continue;
+    // The ground itself (a lingering body's corners are in its manifold) is not something else.
+    if (FlatGround::Of(a->getCollisionShape()) || FlatGround::Of(b->getCollisionShape())) continue;
     const_cast<btCollisionObject*>(a)->setUserIndex3(m_stamp);
     const_cast<btCollisionObject*>(b)->setUserIndex3(m_stamp);
     any = true;
   }
+  if (m_contacts.empty()) return;
   if (!any) return;
   size_t kept = 0;
   for (const GroundContact& c : m_contacts) {
@@ -91,6 +95,11 @@ void GroundSupport::HandOverTouching(btDispatcher& dispatcher) {
 
 void GroundSupport::Forget(const btCollisionObject* object) {
   std::erase_if(m_contacts, [object](const GroundContact& c) { return c.body == object || c.ground == object; });
+}
+
+bool GroundSupport::Lingering(const btCollisionObject* body) const {
+  const int touched = body->getUserIndex3();
+  return touched > 0 && touched <= m_stamp && m_stamp - touched < kLingerSteps;
 }
 
 void GroundSupport::Add(GroundContact contact) {

@@ -16,10 +16,9 @@ constexpr size_t kManifolds = 1024;
 ContactSolver::ContactSolver() {
   m_tmpSolverBodyPool.reserve(kBodies);
   m_tmpSolverContactConstraintPool.reserve(kContacts);
-  m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);
-  m_tmpSolverContactRollingFrictionConstraintPool.reserve(kContacts);
+  m_tmpSolverContactFrictionConstraintPool.reserve(kContacts);  // one friction row a contact
   m_orderTmpConstraintPool.reserve(kContacts);
-  m_orderFrictionConstraintPool.reserve(2 * kContacts);
+  m_orderFrictionConstraintPool.reserve(kContacts);
 }
 
 IslandBatches::IslandBatches() {

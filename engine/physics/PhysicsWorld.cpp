@@ -282,9 +282,6 @@ PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
   // Only moving objects need their bounds refreshed each step; teleports refresh their own.
   m_world->setForceUpdateAllAabbs(false);
-  // Six passes over the contacts, as the platform the game was made for does by default (Bullet's ten buy
-  // nothing visible for cars on a road and cost a third of the solver).
-  m_world->getSolverInfo().m_numIterations = 6;
   // The islands' union-find sized for a busy world up front (it grows with the count of objects).
   m_world->getSimulationIslandManager()->getUnionFind().allocate(kReservedObjects);
   m_world->setGravity(ToBt(gravity));
