@@ -69,8 +69,7 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
       q.corners[i] = q.boxInMesh * btVector3((i & 1) ? q.half.x() : -q.half.x(), (i & 2) ? q.half.y() : -q.half.y(),
                                              (i & 4) ? q.half.z() : -q.half.z());
     if (const FlatGround* ground = FlatGround::Of(mesh)) {
-      if (m_support && GroundSupports(boxWrap->getCollisionObject(), meshWrap->getCollisionObject()) &&
-          !m_support->Lingering(boxWrap->getCollisionObject())) {
+      if (m_support && GroundSupports(boxWrap->getCollisionObject(), meshWrap->getCollisionObject())) {
         // Held up by the ground support: Bullet's solver never sees these corners.
         m_manifold->clearManifold();
         SupportContacts(*ground, q, boxWrap, meshWrap, child);

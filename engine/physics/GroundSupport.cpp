@@ -50,7 +50,7 @@ void GroundSupport::Clear() {
 }
 
 void GroundSupport::HandOverTouching(btDispatcher& dispatcher) {
-  // Stamps count steps and stay unique for a long time: a body's mark says when it last touched.
+  // Stamps count steps and stay unique for a long time: no body keeps a mark from an earlier step.
   m_stamp = m_stamp == INT32_MAX ? 1 : m_stamp + 1;
   bool any = false;
   for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
@@ -59,7 +59,7 @@ void GroundSupport::HandOverTouching(btDispatcher& dispatcher) {
     const btCollisionObject* a = m->getBody0();
     const btCollisionObject* b = m->getBody1();
     if (!a->hasContactResponse() || !b->hasContactResponse()) continue;
-    // The ground itself (a lingering body's corners are in its manifold) is not something else.
+    // The ground itself (the corners of a body it does not hold up are in its manifold) is not something else.
     if (FlatGround::Of(a->getCollisionShape()) || FlatGround::Of(b->getCollisionShape())) continue;
     const_cast<btCollisionObject*>(a)->setUserIndex3(m_stamp);
     const_cast<btCollisionObject*>(b)->setUserIndex3(m_stamp);
@@ -95,11 +95,6 @@ void GroundSupport::HandOverTouching(btDispatcher& dispatcher) {
 
 void GroundSupport::Forget(const btCollisionObject* object) {
   std::erase_if(m_contacts, [object](const GroundContact& c) { return c.body == object || c.ground == object; });
-}
-
-bool GroundSupport::Lingering(const btCollisionObject* body) const {
-  const int touched = body->getUserIndex3();
-  return touched > 0 && touched <= m_stamp && m_stamp - touched < kLingerSteps;
 }
 
 void GroundSupport::Add(GroundContact contact) {

@@ -6,8 +6,8 @@
 // error reduction and restitution rules), friction in the ground plane bounded by the normal impulse, and
 // deep penetration pushed out by position only. A car on the road is four rows in a tiny per-body loop
 // rather than four contact and four friction rows in Bullet's global one, with its manifold upkeep. A body
-// that touches anything else in the same step, or did a moment ago, is left to Bullet whole. The touching
-// corners still report as contacts (collision enter and exit with the road are unchanged).
+// that touches anything else in the same step is left to Bullet whole. The touching corners still report
+// as contacts (collision enter and exit with the road are unchanged).
 // Engine-internal: only engine/physics sources include it.
 #include <btBulletDynamicsCommon.h>
 
@@ -44,11 +44,6 @@ class GroundSupport {
   // push in the same iterations (solved one after the other, a car hit from the side would be tipped far
   // more easily). Its corners go into their pairs' manifolds; the rest stay here.
   void HandOverTouching(btDispatcher& dispatcher);
-  // Whether the body touched something else within the last few steps: then its corners stay in Bullet's
-  // manifold (kept from step to step, its solver warm-started) rather than coming back here at once, so
-  // that a car scraping a wall or leaning on another is solved as one all along.
-  bool Lingering(const btCollisionObject* body) const;
-  static constexpr int kLingerSteps = 25;
   void Add(GroundContact contact);
   // Solves each body's ground contacts; after Bullet's constraint solver, before integration.
   void Solve(const btContactSolverInfo& info);
@@ -60,7 +55,7 @@ class GroundSupport {
 
   std::vector<GroundContact> m_contacts;
   std::vector<const btRigidBody*> m_bodies;  // scratch: the bodies met while grouping
-  int m_stamp = 0;  // marks the bodies that touch something else this step (their user index 3)
+  int m_stamp = 0;  // counts steps; marks the bodies that touch something else (their user index 3)
 };
 
 // Whether a pair of a box (part of `boxObject`) and static flat ground (`groundObject`) is held up by the

@@ -279,6 +279,7 @@ TEST_F(SceneSpawningTest, ASteadyRunWithAFullFieldAllocatesNothing) {
                                    &Statistics::BoomsUsed, &Statistics::ShrinkUsed, &Statistics::MultipliersUsed,
                                    &Statistics::FreezesUsed, &Statistics::MagnetsUsed, &Statistics::TurbosUsed})
     *stat += 0;
+  for (const DoubleStatistic* stat : {&Statistics::AirTime, &Statistics::OilTime}) *stat += 0;
   size_t mostRacers = 0, mostCoins = 0;
   int64_t allocations = 0;
   const int64_t steps = Time::fixedStepCount();
