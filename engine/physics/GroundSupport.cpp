@@ -169,9 +169,9 @@ void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btCon
     lin += impulse * linearFactor * invMass;
     ang += (invI * row.r.cross(impulse)) * angularFactor;
   };
-  // Passes stop early once a whole pass changes nothing that matters (a car resting on its four corners
-  // settles in two or three).
-  const btScalar settled = btScalar(1e-6) / invMass;
+  // Passes stop early once a whole pass changes no corner's speed by more than a tenth of a millimetre a
+  // second (a car resting on its four corners settles in a few).
+  const btScalar settled = btScalar(1e-4) / invMass;
   for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
     btScalar largest = 0;
     for (size_t i = 0; i < count; ++i) {
