@@ -76,7 +76,8 @@ std::shared_ptr<Texture2D> DotTexture() {
   t->SetName("Spark");
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      float dx = (static_cast<float>(x) + 0.5f) / n * 2.0f - 1.0f, dy = (static_cast<float>(y) + 0.5f) / n * 2.0f - 1.0f;
+      float dx = (static_cast<float>(x) + 0.5f) / n * 2.0f - 1.0f,
+            dy = (static_cast<float>(y) + 0.5f) / n * 2.0f - 1.0f;
       float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
       t->SetPixel32(x, y, {255, 255, 255, static_cast<uint8_t>(a * a * 255.0f)});
     }
@@ -156,29 +157,6 @@ void BuildWorld(Scene& scene) {
   ps->material = sparks;
 }
 
-GameObject* UiObject(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject* go = CreateUIObject(name, parent);
-  RectTransform* rt = go->GetComponent<RectTransform>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot({0.5f, 0.5f});
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return go;
-}
-
-Text* Label(GameObject* go, const char* text, int size, Color color, FontStyle style = FontStyle::Normal) {
-  Text* t = go->AddComponent<Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->fontStyle = style;
-  t->color = color;
-  t->alignment = TextAnchor::MiddleCenter;
-  t->horizontalOverflow = HorizontalWrapMode::Overflow;
-  t->verticalOverflow = VerticalWrapMode::Overflow;
-  t->raycastTarget = false;
-  return t;
-}
-
 // A short rising blip for each click.
 class ClickCounter : public Behaviour {
  public:
@@ -209,13 +187,14 @@ void BuildUi(Scene& scene) {
   root->AddComponent<GraphicRaycaster>();
   Transform* ui = root->transform();
 
-  Label(UiObject("Title", ui, {0.5f, 1.0f}, {0, -70}, {600, 90}), "Ovalon", 72, Color::white(), FontStyle::Bold);
-  Label(UiObject("Tagline", ui, {0.5f, 1.0f}, {0, -130}, {900, 36}),
-        "One-touch oval racing: <b>hold</b> to turn in, let go to drift out. "
-        "<color=#FFD54A>Space</color>, mouse or touch.",
-        24, {0.95f, 0.97f, 1.0f, 1.0f});
+  AddLabel(CreateUIObject("Title", ui, {0.5f, 1.0f}, {0, -70}, {600, 90}), "Ovalon", 72, Color::white(),
+           FontStyle::Bold);
+  AddLabel(CreateUIObject("Tagline", ui, {0.5f, 1.0f}, {0, -130}, {900, 36}),
+           "One-touch oval racing: <b>hold</b> to turn in, let go to drift out. "
+           "<color=#FFD54A>Space</color>, mouse or touch.",
+           24, {0.95f, 0.97f, 1.0f, 1.0f});
 
-  GameObject* buttonObject = UiObject("Button", ui, {0.5f, 0.0f}, {0, 70}, {280, 72});
+  GameObject* buttonObject = CreateUIObject("Button", ui, {0.5f, 0.0f}, {0, 70}, {280, 72});
   Image* face = buttonObject->AddComponent<Image>();
   face->color = {0.96f, 0.58f, 0.12f, 1.0f};
   Button* button = buttonObject->AddComponent<Button>();
@@ -225,9 +204,9 @@ void BuildUi(Scene& scene) {
   ClickCounter* counter = buttonObject->AddComponent<ClickCounter>();
   button->onClick.AddListener([counter] { counter->Clicked(); });
   g_button = button;
-  Label(UiObject("Caption", buttonObject->transform(), {0.5f, 0.5f}, {0, 0}, {280, 72}), "Click me", 30,
-        {0.15f, 0.1f, 0.05f, 1.0f}, FontStyle::Bold);
-  g_label = Label(UiObject("Clicks", ui, {0.5f, 0.0f}, {0, 140}, {400, 40}), "Clicks: 0", 28, Color::white());
+  AddLabel(CreateUIObject("Caption", buttonObject->transform(), {0.5f, 0.5f}, {0, 0}, {280, 72}), "Click me", 30,
+           {0.15f, 0.1f, 0.05f, 1.0f}, FontStyle::Bold);
+  g_label = AddLabel(CreateUIObject("Clicks", ui, {0.5f, 0.0f}, {0, 140}, {400, 40}), "Clicks: 0", 28, Color::white());
 }
 
 }  // namespace

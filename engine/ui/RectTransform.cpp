@@ -122,9 +122,7 @@ Rect RectTransform::rect() const {
 }
 
 Vector2 RectTransform::offsetMin() const { return m_anchoredPosition - Mul(m_sizeDelta, m_pivot); }
-Vector2 RectTransform::offsetMax() const {
-  return m_anchoredPosition + Mul(m_sizeDelta, Vector2::one() - m_pivot);
-}
+Vector2 RectTransform::offsetMax() const { return m_anchoredPosition + Mul(m_sizeDelta, Vector2::one() - m_pivot); }
 
 void RectTransform::Changed() { ApplyLayout(); }
 void RectTransform::Reshaped() {
@@ -285,6 +283,16 @@ GameObject* CreateUIObject(std::string name, Component* parent) {
 
 GameObject* CreateUIObject(std::string name, GameObject* parent) {
   return CreateUIObject(std::move(name), parent ? parent->transform() : nullptr);
+}
+
+GameObject* CreateUIObject(std::string name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject* go = CreateUIObject(std::move(name), parent);
+  RectTransform* rt = go->GetComponent<RectTransform>();
+  rt->SetAnchors(anchor, anchor);
+  rt->SetPivot({0.5f, 0.5f});
+  rt->SetAnchoredPosition(position);
+  rt->SetSizeDelta(size);
+  return go;
 }
 
 }  // namespace ovalon

@@ -117,5 +117,7 @@ class RectTransform : public Component {
 GameObject* CreateUIObject(std::string name, Transform* parent = nullptr);
 GameObject* CreateUIObject(std::string name, Component* parent);
 GameObject* CreateUIObject(std::string name, GameObject* parent);
+// The same, anchored at one point of its parent and centred `position` away from it, `size` big.
+GameObject* CreateUIObject(std::string name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size);
 
 }  // namespace ovalon

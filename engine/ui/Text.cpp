@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -139,6 +140,19 @@ void Text::OnPopulateMesh(std::vector<UIMeshVertex>& out, float scaleFactor) {
   Rect r = rt->rect();
   m_generator.Populate(m_chars, Layout(size, scaleFactor), scaleFactor, {r.xMin(), r.yMin()}, out);
   f->ApplyAtlas();
+}
+
+Text* AddLabel(GameObject* go, const char* text, int size, Color color, FontStyle style, TextAnchor alignment) {
+  Text* t = go->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->fontStyle = style;
+  t->color = color;
+  t->alignment = alignment;
+  t->horizontalOverflow = HorizontalWrapMode::Overflow;
+  t->verticalOverflow = VerticalWrapMode::Overflow;
+  t->raycastTarget = false;
+  return t;
 }
 
 }  // namespace ovalon

@@ -87,4 +87,9 @@ class Text : public Graphic, public ILayoutElement {
   int m_appliedFontSize = 0;
 };
 
+class GameObject;
+// A label on `go`: text that spills out of its box rather than wrapping and takes no clicks.
+Text* AddLabel(GameObject* go, const char* text, int size, Color color, FontStyle style = FontStyle::Normal,
+               TextAnchor alignment = TextAnchor::MiddleCenter);
+
 }  // namespace ovalon

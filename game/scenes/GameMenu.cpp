@@ -52,12 +52,18 @@ void MenuController::SelectMode(int mode) {
 
 bool MenuController::HandleKeys() {
   if (GM::CurrentState != GM::GameState::MainMenu) return false;
-  if (Input::GetKeyDown(Key::Enter)) Race();
-  else if (Input::GetKeyDown(Key::Alpha1)) SelectMode(0);
-  else if (Input::GetKeyDown(Key::Alpha2)) SelectMode(1);
-  else if (Input::GetKeyDown(Key::Alpha3)) SelectMode(2);
-  else if (Input::GetKeyDown(Key::Escape)) Platform::RequestQuit();
-  else return false;
+  if (Input::GetKeyDown(Key::Enter))
+    Race();
+  else if (Input::GetKeyDown(Key::Alpha1))
+    SelectMode(0);
+  else if (Input::GetKeyDown(Key::Alpha2))
+    SelectMode(1);
+  else if (Input::GetKeyDown(Key::Alpha3))
+    SelectMode(2);
+  else if (Input::GetKeyDown(Key::Escape))
+    Platform::RequestQuit();
+  else
+    return false;
   return true;
 }
 
@@ -80,25 +86,28 @@ namespace {
 
 GameObject* BuildMainMenu(Transform* ui, MenuController* controller, MenuObjects& out) {
   GameObject* menu = Panel("MainMenu", ui);
-  Plate(UiObject("TitlePlate", menu->transform(), {0.5f, 1}, {0, -92}, {760, 150}), kShade);
-  Label(UiObject("Title", menu->transform(), {0.5f, 1}, {0, -72}, {700, 96}), "OVALON", 88, kWhite, FontStyle::Bold);
-  Label(UiObject("Tagline", menu->transform(), {0.5f, 1}, {0, -136}, {700, 32}), "One-touch oval racing", 26, kGold);
+  Plate(CreateUIObject("TitlePlate", menu->transform(), {0.5f, 1}, {0, -92}, {760, 150}), kShade);
+  AddLabel(CreateUIObject("Title", menu->transform(), {0.5f, 1}, {0, -72}, {700, 96}), "OVALON", 88, kWhite,
+           FontStyle::Bold);
+  AddLabel(CreateUIObject("Tagline", menu->transform(), {0.5f, 1}, {0, -136}, {700, 32}), "One-touch oval racing", 26,
+           kGold);
 
-  GameObject* cashPlate = UiObject("CashPlate", menu->transform(), {1, 1}, {-120, -44}, {200, 52});
+  GameObject* cashPlate = CreateUIObject("CashPlate", menu->transform(), {1, 1}, {-120, -44}, {200, 52});
   Plate(cashPlate, kShade);
-  controller->cashLabel = Label(UiObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, 0}, {190, 48}), "$0", 30,
-                                kWhite, FontStyle::Bold);
+  controller->cashLabel = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, 0}, {190, 48}),
+                                   "$0", 30, kWhite, FontStyle::Bold);
 
   const char* modes[3] = {"Ovalon", "Dustara", "Mirrex"};
   const char* captions[3] = {"paved, turning left", "dirt, turning left", "paved, turning right"};
   for (int i = 0; i < 3; ++i) {
-    GameObject* go = UiObject(modes[i], menu->transform(), {0.5f, 0}, {-230.0f + 230.0f * i, 190}, {210, 64});
+    GameObject* go = CreateUIObject(modes[i], menu->transform(), {0.5f, 0}, {-230.0f + 230.0f * i, 190}, {210, 64});
     Image* face = nullptr;
     Button* button = MakeButton(go, controller->otherMode, &face);
     button->onClick.AddListener([controller, i] { controller->SelectMode(i); });
-    Label(UiObject("Name", go->transform(), {0.5f, 0.5f}, {0, 10}, {200, 32}), modes[i], 28, kWhite, FontStyle::Bold);
-    Label(UiObject("Caption", go->transform(), {0.5f, 0.5f}, {0, -16}, {200, 22}), captions[i], 16,
-          {0.92f, 0.93f, 0.96f, 1});
+    AddLabel(CreateUIObject("Name", go->transform(), {0.5f, 0.5f}, {0, 10}, {200, 32}), modes[i], 28, kWhite,
+             FontStyle::Bold);
+    AddLabel(CreateUIObject("Caption", go->transform(), {0.5f, 0.5f}, {0, -16}, {200, 22}), captions[i], 16,
+             {0.92f, 0.93f, 0.96f, 1});
     out.modeButtons[static_cast<size_t>(i)] = button;
     controller->modeFaces[static_cast<size_t>(i)] = face;
   }
@@ -108,17 +117,17 @@ GameObject* BuildMainMenu(Transform* ui, MenuController* controller, MenuObjects
   controller->raceButton = race;
   out.raceButton = race;
 
-  Label(UiObject("Controls", menu->transform(), {0.5f, 0}, {0, 28}, {1100, 28}),
-        "Hold <b>Space</b>, the <b>mouse button</b> or a <b>finger</b> to turn in - let go to drift out. "
-        "<b>Esc</b> pauses a run",
-        20, kWhite);
+  AddLabel(CreateUIObject("Controls", menu->transform(), {0.5f, 0}, {0, 28}, {1100, 28}),
+           "Hold <b>Space</b>, the <b>mouse button</b> or a <b>finger</b> to turn in - let go to drift out. "
+           "<b>Esc</b> pauses a run",
+           20, kWhite);
   return menu;
 }
 
 CountdownText* BuildCountdown(const char* name, Transform* ui) {
-  GameObject* go = UiObject(name, ui, {0.5f, 0.5f}, {0, 90}, {400, 180});
+  GameObject* go = CreateUIObject(name, ui, {0.5f, 0.5f}, {0, 90}, {400, 180});
   auto* countdown = go->AddComponent<CountdownText>();
-  countdown->label = Label(go, "", 140, {1.0f, 0.9f, 0.3f, 1}, FontStyle::Bold);
+  countdown->label = AddLabel(go, "", 140, {1.0f, 0.9f, 0.3f, 1}, FontStyle::Bold);
   go->SetActive(false);
   return countdown;
 }
@@ -126,9 +135,11 @@ CountdownText* BuildCountdown(const char* name, Transform* ui) {
 template <class T>
 T* FindInScene(Scene& scene) {
   T* found = nullptr;
-  scene.ForEachObject([&](GameObject& go) {
-    if (!found) found = go.GetComponent<T>();
-  }, true);
+  scene.ForEachObject(
+      [&](GameObject& go) {
+        if (!found) found = go.GetComponent<T>();
+      },
+      true);
   return found;
 }
 

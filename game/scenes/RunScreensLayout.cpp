@@ -52,7 +52,8 @@ SpritePtr OilSplatSprite() {
     do {
       x = next() * kW;
       y = next() * kH;
-    } while ((x - kW / 2.0f) * (x - kW / 2.0f) / (125.0f * 125.0f) + (y - kH / 2.0f) * (y - kH / 2.0f) / (70.0f * 70.0f) <
+    } while ((x - kW / 2.0f) * (x - kW / 2.0f) / (125.0f * 125.0f) +
+                 (y - kH / 2.0f) * (y - kH / 2.0f) / (70.0f * 70.0f) <
              1.0f);
     b = {x, y, 8 + next() * 22};
   }
@@ -83,47 +84,50 @@ GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, Menu
   GameObject* run = Panel("RunUI", screen->transform());
   Transform* r = run->transform();
 
-  GameObject* bar = UiObject("HealthBar", r, {0, 1}, {210, -40}, {300, 24});
+  GameObject* bar = CreateUIObject("HealthBar", r, {0, 1}, {210, -40}, {300, 24});
   Plate(bar, kShade);
-  Image* fill = Plate(UiObject("Fill", bar->transform(), {0.5f, 0.5f}, {0, 0}, {292, 16}), {0.3f, 0.8f, 0.4f, 1});
+  Image* fill = Plate(CreateUIObject("Fill", bar->transform(), {0.5f, 0.5f}, {0, 0}, {292, 16}), {0.3f, 0.8f, 0.4f, 1});
   fill->type = Image::Type::Filled;
   fill->fillMethod = Image::FillMethod::Horizontal;
   fill->fillOrigin = Image::OriginLeft;
   out.healthBar = fill;
-  GameObject* icon = UiObject("HealthIcon", r, {0, 1}, {38, -40}, {34, 34});
+  GameObject* icon = CreateUIObject("HealthIcon", r, {0, 1}, {38, -40}, {34, 34});
   Plate(icon, {0.95f, 0.25f, 0.2f, 1});
-  Label(UiObject("Cross", icon->transform(), {0.5f, 0.5f}, {0, 1}, {34, 34}), "+", 32, kWhite, FontStyle::Bold);
+  AddLabel(CreateUIObject("Cross", icon->transform(), {0.5f, 0.5f}, {0, 1}, {34, 34}), "+", 32, kWhite,
+           FontStyle::Bold);
   out.healthIcon = icon;
 
-  out.scoreText = Label(UiObject("Score", r, {0.5f, 1}, {0, -42}, {420, 60}), "0", 50, kWhite, FontStyle::Bold);
+  out.scoreText =
+      AddLabel(CreateUIObject("Score", r, {0.5f, 1}, {0, -42}, {420, 60}), "0", 50, kWhite, FontStyle::Bold);
   out.scoreText->text.reserve(32);
   auto* hud = run->AddComponent<RunHud>();
-  hud->timeLabel = Label(UiObject("Time", r, {0.5f, 1}, {0, -88}, {200, 30}), "", 24, kWhite);
-  hud->speedLabel = Label(UiObject("Speed", r, {1, 0}, {-130, 50}, {240, 56}), "", 40, kWhite, FontStyle::Bold,
-                          TextAnchor::MiddleRight);
+  hud->timeLabel = AddLabel(CreateUIObject("Time", r, {0.5f, 1}, {0, -88}, {200, 30}), "", 24, kWhite);
+  hud->speedLabel = AddLabel(CreateUIObject("Speed", r, {1, 0}, {-130, 50}, {240, 56}), "", 40, kWhite, FontStyle::Bold,
+                             TextAnchor::MiddleRight);
   hud->timeLabel->text.reserve(32);
   hud->speedLabel->text.reserve(32);
 
   // The bonus messages, one under the other below the score.
   for (int i = 0; i < MenuObjects::kBonusSlots; ++i) {
-    GameObject* slot = UiObject("Bonus", r, {0.5f, 1}, {0, -132.0f - 38.0f * i}, {640, 36});
-    Text* t = Label(slot, "", 30, kGold, FontStyle::Bold);
+    GameObject* slot = CreateUIObject("Bonus", r, {0.5f, 1}, {0, -132.0f - 38.0f * i}, {640, 36});
+    Text* t = AddLabel(slot, "", 30, kGold, FontStyle::Bold);
     t->text.reserve(64);
     out.bonusSlots[static_cast<size_t>(i)] = t;
   }
 
-  GameObject* cashPlate = UiObject("CashPlate", r, {1, 1}, {-190, -40}, {200, 52});
+  GameObject* cashPlate = CreateUIObject("CashPlate", r, {1, 1}, {-190, -40}, {200, 52});
   Plate(cashPlate, kShade);
-  Label(UiObject("Dollar", cashPlate->transform(), {0, 0.5f}, {22, 0}, {30, 48}), "$", 30, kGold, FontStyle::Bold);
-  out.coinText = Label(UiObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {18, 0}, {150, 48}), "0", 30, kWhite,
-                       FontStyle::Bold, TextAnchor::MiddleLeft);
+  AddLabel(CreateUIObject("Dollar", cashPlate->transform(), {0, 0.5f}, {22, 0}, {30, 48}), "$", 30, kGold,
+           FontStyle::Bold);
+  out.coinText = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {18, 0}, {150, 48}), "0", 30,
+                          kWhite, FontStyle::Bold, TextAnchor::MiddleLeft);
   out.coinText->text.reserve(32);
 
   Button* pause = CaptionedButton("Pause", r, {1, 1}, {-50, -40}, {56, 56}, "II", 30, kSlate, kWhite);
   pause->onClick.AddListener([s = &screens] { s->PauseRun(); });
   out.pauseButton = pause;
 
-  GameObject* slots = UiObject("Powerups", r, {0, 0}, {240, 70}, {440, 100});
+  GameObject* slots = CreateUIObject("Powerups", r, {0, 0}, {240, 70}, {440, 100});
   out.powerups = PowerupDisplay::BuildWidgets(scene, *slots->transform());
 
   run->SetActive(false);
@@ -135,13 +139,13 @@ GameObject* BuildPause(Transform* ui, RunScreens& screens) {
   GameObject* screen = Panel("Pause", ui);
   Backdrop(screen, 0.6f);
   Transform* p = screen->transform();
-  Label(UiObject("Title", p, {0.5f, 0.5f}, {0, 150}, {700, 110}), "Paused", 96, kWhite, FontStyle::Bold);
+  AddLabel(CreateUIObject("Title", p, {0.5f, 0.5f}, {0, 150}, {700, 110}), "Paused", 96, kWhite, FontStyle::Bold);
   Button* resume = CaptionedButton("Resume", p, {0.5f, 0.5f}, {0, 20}, {340, 84}, "Resume", 42, kOrange, kInk);
   resume->onClick.AddListener([s = &screens] { s->ResumeRun(); });
   Button* menu = CaptionedButton("Menu", p, {0.5f, 0.5f}, {0, -84}, {340, 66}, "Main menu", 32, kSlate, kWhite);
   menu->onClick.AddListener([s = &screens] { s->ReturnToMenu(); });
-  Label(UiObject("Keys", p, {0.5f, 0.5f}, {0, -170}, {900, 30}),
-        "<b>Enter</b> resume after a countdown    <b>Esc</b> main menu (the run ends and pays out)", 20, kWhite);
+  AddLabel(CreateUIObject("Keys", p, {0.5f, 0.5f}, {0, -170}, {900, 30}),
+           "<b>Enter</b> resume after a countdown    <b>Esc</b> main menu (the run ends and pays out)", 20, kWhite);
   return screen;
 }
 
@@ -149,58 +153,60 @@ GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) 
   GameObject* screen = Panel("RunEnded", ui);
   Backdrop(screen, 0.5f);
   Transform* e = screen->transform();
-  Label(UiObject("Title", e, {0.5f, 0.5f}, {0, 268}, {700, 90}), "Wrecked!", 78, kRed, FontStyle::Bold);
-  screens.wreckCause = Label(UiObject("Cause", e, {0.5f, 0.5f}, {0, 212}, {700, 32}), "", 26, kGold);
+  AddLabel(CreateUIObject("Title", e, {0.5f, 0.5f}, {0, 268}, {700, 90}), "Wrecked!", 78, kRed, FontStyle::Bold);
+  screens.wreckCause = AddLabel(CreateUIObject("Cause", e, {0.5f, 0.5f}, {0, 212}, {700, 32}), "", 26, kGold);
 
   // The run's summary: the score, then the coins, the sponsor's earnings and their sum.
-  GameObject* summary = UiObject("Summary", e, {0.5f, 0.5f}, {0, 96}, {560, 180});
+  GameObject* summary = CreateUIObject("Summary", e, {0.5f, 0.5f}, {0, 96}, {560, 180});
   Plate(summary, kShade);
-  Label(UiObject("Names", summary->transform(), {0.5f, 0.5f}, {-120, 0}, {260, 170}),
-        "Score\n\nCoins\nSponsor\nTotal paid", 28, kWhite, FontStyle::Bold, TextAnchor::MiddleRight);
-  GameObject* values = UiObject("Values", summary->transform(), {0.5f, 0.5f}, {150, 0}, {240, 170});
+  AddLabel(CreateUIObject("Names", summary->transform(), {0.5f, 0.5f}, {-120, 0}, {260, 170}),
+           "Score\n\nCoins\nSponsor\nTotal paid", 28, kWhite, FontStyle::Bold, TextAnchor::MiddleRight);
+  GameObject* values = CreateUIObject("Values", summary->transform(), {0.5f, 0.5f}, {150, 0}, {240, 170});
   auto* display = values->AddComponent<DisplayScore>();
   display->showCoins = true;
-  screens.summary = Label(values, "", 28, kWhite, FontStyle::Normal, TextAnchor::MiddleLeft);
+  screens.summary = AddLabel(values, "", 28, kWhite, FontStyle::Normal, TextAnchor::MiddleLeft);
   screens.summary->text.reserve(128);
   display->scoreDisplay = screens.summary;
-  screens.laps = Label(UiObject("Laps", e, {0.5f, 0.5f}, {0, -14}, {560, 32}), "", 26, kWhite);
+  screens.laps = AddLabel(CreateUIObject("Laps", e, {0.5f, 0.5f}, {0, -14}, {560, 32}), "", 26, kWhite);
   screens.laps->text.reserve(32);
 
-  GameObject* badge = UiObject("HighScore", e, {0.5f, 0.5f}, {0, -62}, {360, 44});
+  GameObject* badge = CreateUIObject("HighScore", e, {0.5f, 0.5f}, {0, -62}, {360, 44});
   Plate(badge, kOrange);
-  Label(UiObject("Caption", badge->transform(), {0.5f, 0.5f}, {0, 0}, {360, 44}), "New high score!", 28, kInk,
-        FontStyle::Bold);
+  AddLabel(CreateUIObject("Caption", badge->transform(), {0.5f, 0.5f}, {0, 0}, {360, 44}), "New high score!", 28, kInk,
+           FontStyle::Bold);
   badge->SetActive(false);
   out.highScore = badge;
 
   // The paid resume, shown while the run may still be resumed.
-  GameObject* offer = UiObject("ResumeOffer", e, {0.5f, 0.5f}, {0, -146}, {520, 110});
-  GameObject* cont = UiObject("Continue", offer->transform(), {0.5f, 1}, {0, -34}, {440, 66});
+  GameObject* offer = CreateUIObject("ResumeOffer", e, {0.5f, 0.5f}, {0, -146}, {520, 110});
+  GameObject* cont = CreateUIObject("Continue", offer->transform(), {0.5f, 1}, {0, -34}, {440, 66});
   Button* button = MakeButton(cont, {0.3f, 0.72f, 0.42f, 1});
-  Label(UiObject("Caption", cont->transform(), {0.5f, 0.5f}, {-95, 0}, {210, 60}), "Continue", 34, kInk,
-        FontStyle::Bold);
-  Label(UiObject("Dollar", cont->transform(), {0.5f, 0.5f}, {32, 0}, {20, 60}), "$", 30, kInk, FontStyle::Bold);
-  Text* price = Label(UiObject("Price", cont->transform(), {0.5f, 0.5f}, {124, 0}, {170, 60}), "", 30, kInk,
-                      FontStyle::Bold, TextAnchor::MiddleLeft);
+  AddLabel(CreateUIObject("Caption", cont->transform(), {0.5f, 0.5f}, {-95, 0}, {210, 60}), "Continue", 34, kInk,
+           FontStyle::Bold);
+  AddLabel(CreateUIObject("Dollar", cont->transform(), {0.5f, 0.5f}, {32, 0}, {20, 60}), "$", 30, kInk,
+           FontStyle::Bold);
+  Text* price = AddLabel(CreateUIObject("Price", cont->transform(), {0.5f, 0.5f}, {124, 0}, {170, 60}), "", 30, kInk,
+                         FontStyle::Bold, TextAnchor::MiddleLeft);
   button->onClick.AddListener([s = &screens] { s->Continue(); });
   screens.continueButton = button;
-  screens.continueNote = Label(UiObject("Note", offer->transform(), {0.5f, 0}, {0, 12}, {520, 26}), "", 20, kWhite);
+  screens.continueNote =
+      AddLabel(CreateUIObject("Note", offer->transform(), {0.5f, 0}, {0, 12}, {520, 26}), "", 20, kWhite);
   out.resumeMenu = offer;
   out.resumeButton = button;
   out.resumePrice = price;
 
-  Button* again = CaptionedButton("RaceAgain", e, {0.5f, 0.5f}, {-150, -268}, {260, 70}, "Race again", 34, kOrange,
-                                  kInk);
+  Button* again =
+      CaptionedButton("RaceAgain", e, {0.5f, 0.5f}, {-150, -268}, {260, 70}, "Race again", 34, kOrange, kInk);
   again->onClick.AddListener([s = &screens] { s->Race(); });
   Button* menu = CaptionedButton("Menu", e, {0.5f, 0.5f}, {150, -268}, {260, 70}, "Main menu", 32, kSlate, kWhite);
   menu->onClick.AddListener([s = &screens] { s->ReturnToMenu(); });
-  Label(UiObject("Keys", e, {0.5f, 0.5f}, {0, -326}, {900, 26}),
-        "<b>Enter</b> race again    <b>C</b> continue    <b>Esc</b> main menu", 20, kWhite);
+  AddLabel(CreateUIObject("Keys", e, {0.5f, 0.5f}, {0, -326}, {900, 26}),
+           "<b>Enter</b> race again    <b>C</b> continue    <b>Esc</b> main menu", 20, kWhite);
 
-  GameObject* cashPlate = UiObject("CashPlate", e, {1, 1}, {-130, -40}, {220, 52});
+  GameObject* cashPlate = CreateUIObject("CashPlate", e, {1, 1}, {-130, -40}, {220, 52});
   Plate(cashPlate, kShade);
-  screens.cash = Label(UiObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, 0}, {210, 48}), "", 28, kWhite,
-                       FontStyle::Bold);
+  screens.cash = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, 0}, {210, 48}), "", 28,
+                          kWhite, FontStyle::Bold);
   screens.cash->text.reserve(32);
   return screen;
 }

@@ -9,33 +9,10 @@
 
 namespace ovalon::RunScreensWidgets {
 
-GameObject* UiObject(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject* go = CreateUIObject(name, parent);
-  RectTransform* rt = go->GetComponent<RectTransform>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot({0.5f, 0.5f});
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return go;
-}
-
 GameObject* Panel(const char* name, Transform* parent) {
   GameObject* go = CreateUIObject(name, parent);
   go->GetComponent<RectTransform>()->Stretch();
   return go;
-}
-
-Text* Label(GameObject* go, const char* text, int size, Color color, FontStyle style, TextAnchor alignment) {
-  Text* t = go->AddComponent<Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->fontStyle = style;
-  t->color = color;
-  t->alignment = alignment;
-  t->horizontalOverflow = HorizontalWrapMode::Overflow;
-  t->verticalOverflow = VerticalWrapMode::Overflow;
-  t->raycastTarget = false;
-  return t;
 }
 
 Image* Plate(GameObject* go, Color color) {
@@ -60,9 +37,10 @@ Button* MakeButton(GameObject* go, Color face, Image** faceOut) {
 
 Button* CaptionedButton(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
                         const char* caption, int fontSize, Color face, Color ink) {
-  GameObject* go = UiObject(name, parent, anchor, position, size);
+  GameObject* go = CreateUIObject(name, parent, anchor, position, size);
   Button* button = MakeButton(go, face);
-  Label(UiObject("Caption", go->transform(), {0.5f, 0.5f}, {0, 0}, size), caption, fontSize, ink, FontStyle::Bold);
+  AddLabel(CreateUIObject("Caption", go->transform(), {0.5f, 0.5f}, {0, 0}, size), caption, fontSize, ink,
+           FontStyle::Bold);
   return button;
 }
 

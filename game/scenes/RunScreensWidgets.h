@@ -22,12 +22,8 @@ inline const Color kSlate{0.2f, 0.22f, 0.28f, 0.9f};
 inline const Color kGold{1.0f, 0.85f, 0.35f, 1};
 inline const Color kRed{1.0f, 0.35f, 0.25f, 1};
 
-// A rectangle of `size` centred at `position` from one anchor point of the parent.
-GameObject* UiObject(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size);
 // A rectangle covering the parent.
 GameObject* Panel(const char* name, Transform* parent);
-Text* Label(GameObject* go, const char* text, int size, Color color, FontStyle style = FontStyle::Normal,
-            TextAnchor alignment = TextAnchor::MiddleCenter);
 Image* Plate(GameObject* go, Color color);
 // A button with a plain face and a caption over it.
 Button* MakeButton(GameObject* go, Color face, Image** faceOut = nullptr);

@@ -86,7 +86,8 @@ Shape SignOf(int icon) {
         return OnSegment(ax, ay, 0.62f, 0.62f, 0.3f, 0.3f, 0.07f) || OnSegment(ax, ay, 0.3f, 0.3f, 0.3f, 0.5f, 0.07f) ||
                OnSegment(ax, ay, 0.3f, 0.3f, 0.5f, 0.3f, 0.07f);
       };
-    case 4: return Text2('x', '2');
+    case 4:
+      return Text2('x', '2');
     case 5:  // ice: a snowflake
       return [](float x, float y) {
         for (int k = 0; k < 3; ++k) {
@@ -118,8 +119,10 @@ Shape SignOf(int icon) {
             return true;
         return false;
       };
-    case 8: return Text2('x', '4');
-    default: return Text2('x', '8');
+    case 8:
+      return Text2('x', '4');
+    default:
+      return Text2('x', '8');
   }
 }
 
@@ -132,7 +135,8 @@ SpritePtr MakeIcon(const Shape& sign, Color badge, const std::string& name) {
       float r = 0, g = 0, b = 0, a = 0;
       for (int s = 0; s < 4; ++s) {
         const float x = (static_cast<float>(px) + 0.25f + 0.5f * static_cast<float>(s & 1)) / kIconPixels * 2.0f - 1.0f;
-        const float y = (static_cast<float>(py) + 0.25f + 0.5f * static_cast<float>(s >> 1)) / kIconPixels * 2.0f - 1.0f;
+        const float y =
+            (static_cast<float>(py) + 0.25f + 0.5f * static_cast<float>(s >> 1)) / kIconPixels * 2.0f - 1.0f;
         const float d = std::sqrt(x * x + y * y);
         if (d > 0.97f) continue;
         const Color c = sign(x, y) ? Color::white() : d > 0.84f ? rim : badge;
@@ -151,16 +155,6 @@ SpritePtr MakeIcon(const Shape& sign, Color badge, const std::string& name) {
   return sprite;
 }
 
-GameObject* Widget(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject* go = CreateUIObject(name, parent);
-  RectTransform* rt = go->GetComponent<RectTransform>();
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot({0.5f, 0.5f});
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return go;
-}
-
 Image* Picture(GameObject* go, Color color) {
   Image* image = go->AddComponent<Image>();
   image->color = color;
@@ -176,7 +170,7 @@ void SetShown(GameObject* go, bool shown) {
 
 const std::vector<SpritePtr>& PowerupDisplay::GeneratedIcons() {
   static const std::vector<SpritePtr> icons = [] {
-    static const char* const kNames[10] = {"Repair", "Metal", "Bomb", "Shrink", "Multiplier",
+    static const char* const kNames[10] = {"Repair", "Metal",  "Bomb",  "Shrink",        "Multiplier",
                                            "Ice",    "Magnet", "Turbo", "Multiplier x4", "Multiplier x8"};
     const auto& colours = PickupLooks::PowerupColors();
     std::vector<SpritePtr> out;
@@ -203,11 +197,12 @@ PowerupDisplay* PowerupDisplay::BuildWidgets(Scene& scene, Transform& parent) {
   for (int i = 0; i < slots; ++i) {
     const float x = (static_cast<float>(i) - static_cast<float>(slots - 1) * 0.5f) * kSlotSpacing;
     const std::string n = std::to_string(i);
-    GameObject* icon = Widget("Icon " + n, row->transform(), {0.5f, 0.5f}, {x, kBarHeight}, {kIconSize, kIconSize});
+    GameObject* icon =
+        CreateUIObject("Icon " + n, row->transform(), {0.5f, 0.5f}, {x, kBarHeight}, {kIconSize, kIconSize});
     Image* iconImage = Picture(icon, Color::white());
     iconImage->preserveAspect = true;
-    GameObject* bar = Widget("Timebar " + n, row->transform(), {0.5f, 0.5f},
-                             {x, kBarHeight - kIconSize * 0.5f - kBarHeight}, {kIconSize, kBarHeight});
+    GameObject* bar = CreateUIObject("Timebar " + n, row->transform(), {0.5f, 0.5f},
+                                     {x, kBarHeight - kIconSize * 0.5f - kBarHeight}, {kIconSize, kBarHeight});
     Picture(bar, Color{0.05f, 0.05f, 0.08f, 0.75f});
     GameObject* fill = CreateUIObject("Fill", bar->transform());
     fill->GetComponent<RectTransform>()->Stretch();
@@ -235,7 +230,8 @@ void PowerupDisplay::ShowSlot(int slot, bool icon, bool bar) {
 void PowerupDisplay::Start() {
   // Widgets past the manager's five slots never show.
   const int slots = PowerupManager::PowerupCount;
-  for (int i = slots; i < static_cast<int>(std::max(iconImages.size(), timebars.size())); ++i) ShowSlot(i, false, false);
+  for (int i = slots; i < static_cast<int>(std::max(iconImages.size(), timebars.size())); ++i)
+    ShowSlot(i, false, false);
 }
 
 void PowerupDisplay::Update() {
@@ -256,8 +252,10 @@ void PowerupDisplay::Update() {
     SpritePtr icon = t < powerupIcons.size() ? powerupIcons[t] : nullptr;
     if (type == PowerupTypes::Multiplier) {
       if (timer > 0.0f) lastMultiplier = ScoreManager::Multiplier;
-      if (lastMultiplier == 8 && x8Multiplier) icon = x8Multiplier;
-      else if (lastMultiplier == 4 && x4Multiplier) icon = x4Multiplier;
+      if (lastMultiplier == 8 && x8Multiplier)
+        icon = x8Multiplier;
+      else if (lastMultiplier == 4 && x4Multiplier)
+        icon = x4Multiplier;
     }
     if (s < iconImages.size() && iconImages[s]) {
       Image* image = iconImages[s];
