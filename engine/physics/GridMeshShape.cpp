@@ -19,20 +19,18 @@ GridMeshShape::GridMeshShape(btStridingMeshInterface* mesh, const std::vector<bt
   m_triangles.reserve(count);
   double extentSum = 0;
   for (size_t t = 0; t < count; ++t) {
-    Triangle tri{};
+    Face face;
     for (int k = 0; k < 3; ++k) {
       const btScalar* v = &xyz[3 * static_cast<size_t>(indices[3 * t + static_cast<size_t>(k)])];
-      for (int a = 0; a < 3; ++a) tri.corner[k][a] = static_cast<float>(v[a]);
+      face.corner[k].setValue(v[0], v[1], v[2]);
     }
+    Triangle tri{};
     for (int a = 0; a < 3; ++a) {
-      tri.lo[a] = std::min({tri.corner[0][a], tri.corner[1][a], tri.corner[2][a]});
-      tri.hi[a] = std::max({tri.corner[0][a], tri.corner[1][a], tri.corner[2][a]});
+      tri.lo[a] = static_cast<float>(std::min({face.corner[0][a], face.corner[1][a], face.corner[2][a]}));
+      tri.hi[a] = static_cast<float>(std::max({face.corner[0][a], face.corner[1][a], face.corner[2][a]}));
     }
-    tri.index = static_cast<int>(t);
     extentSum += std::max(tri.hi[0] - tri.lo[0], tri.hi[2] - tri.lo[2]);
     m_triangles.push_back(tri);
-    Face face;
-    for (int k = 0; k < 3; ++k) face.corner[k].setValue(tri.corner[k][0], tri.corner[k][1], tri.corner[k][2]);
     face.normal = (face.corner[1] - face.corner[0]).cross(face.corner[2] - face.corner[0]);
     const btScalar area = face.normal.length();
     if (area < btScalar(1e-8)) {
@@ -98,10 +96,10 @@ int GridMeshShape::RowOf(float z) const {
 void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                         const btVector3& aabbMax) const {
   Walk(aabbMin, aabbMax, [&](int t) {
-    const Triangle& tri = m_triangles[static_cast<size_t>(t)];
-    btVector3 corners[3];
-    for (int k = 0; k < 3; ++k) corners[k].setValue(tri.corner[k][0], tri.corner[k][1], tri.corner[k][2]);
-    callback->processTriangle(corners, 0, tri.index);
+    // A copy: the callback's triangle is not const.
+    btVector3 corners[3] = {m_faces[static_cast<size_t>(t)].corner[0], m_faces[static_cast<size_t>(t)].corner[1],
+                            m_faces[static_cast<size_t>(t)].corner[2]};
+    callback->processTriangle(corners, 0, t);
   });
 }
 

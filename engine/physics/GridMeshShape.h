@@ -38,10 +38,8 @@ class GridMeshShape final : public btBvhTriangleMeshShape {
 
  private:
   struct Triangle {
-    float corner[3][3];
     float lo[3], hi[3];
     int column, row;  // the first grid cell it is filed in
-    int index;        // its number in the mesh
   };
   int ColumnOf(float x) const;
   int RowOf(float z) const;

@@ -65,8 +65,7 @@ void GroundSupport::HandOverTouching(btDispatcher& dispatcher) {
     const_cast<btCollisionObject*>(b)->setUserIndex3(m_stamp);
     any = true;
   }
-  if (m_contacts.empty()) return;
-  if (!any) return;
+  if (!any || m_contacts.empty()) return;
   size_t kept = 0;
   for (const GroundContact& c : m_contacts) {
     if (!c.fresh || !c.manifold || c.body->getUserIndex3() != m_stamp) {

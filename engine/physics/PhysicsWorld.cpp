@@ -341,10 +341,7 @@ bool PhysicsWorld::RaycastClosest(Vector3 origin, Vector3 direction, float maxDi
     if (!FlatGroundOf(object)->Raycast(object->getWorldTransform(), from, to, fraction, normal) ||
         fraction >= callback.m_closestHitFraction)
       continue;
-    Collider* collider = TagOf(object)->collider;
-    const int layer = collider->gameObject()->layer;
-    if (layer < 0 || layer >= 32 || !((static_cast<uint32_t>(layerMask) >> layer) & 1u)) continue;
-    callback.best = ResolvedHit{collider, normal, fraction};
+    callback.best = ResolvedHit{TagOf(object)->collider, normal, fraction};
     callback.m_closestHitFraction = fraction;
   }
   if (!callback.best.collider) return false;
