@@ -17,7 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Screen.h"
 #include "game/cars/PlayerController.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/scenes/GameplayScene.h"
@@ -46,18 +46,18 @@ void Autopilot::Update() {
   if (!flow) return;
   if (!m_modeSet) {
     m_modeSet = true;
-    if (mode >= 0 && mode != static_cast<int>(GM::CurrentMode)) flow->SetGameMode(static_cast<GM::GameMode>(mode));
+    if (mode >= 0 && mode != static_cast<int>(RunState::mode())) flow->SetGameMode(static_cast<GM::GameMode>(mode));
   }
   // After a wreck the run-ended screen stays up: the autopilot races again once it has been read.
   m_ended = GM::isEnded() ? m_ended + Time::unscaledDeltaTime() : 0.0f;
   const bool raceAgain = keepRacing && m_ended > kRaceAgainAfter;
-  if (race && (GM::CurrentState == GM::GameState::MainMenu || raceAgain) && (keepRacing || m_runs == 0)) {
+  if (race && (RunState::state() == GM::GameState::MainMenu || raceAgain) && (keepRacing || m_runs == 0)) {
     m_ended = 0;
     ++m_runs;
     m_lastRelative = -1;
     flow->StartNewRun();
   }
-  Transform* car = PlayerController::playerTransform;
+  Transform* car = TrackManager::playerTransform;
   TrackManager* track = TrackManager::instance;
   const bool driving = car && track && GM::isRunStarted() && GM::playerActive();
   if (driving) {

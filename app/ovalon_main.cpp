@@ -19,7 +19,7 @@
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/scenes/GameplayScene.h"
 #include "game/sim/SimInput.h"
 

@@ -21,7 +21,7 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/core/TrackManager.h"
 #include "game/sim/Simulator.h"
 #include "game/spawning/ObstacleSpawner.h"

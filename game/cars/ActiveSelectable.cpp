@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/cars/PlayerInput.h"
+#include "game/core/PlayerInput.h"
 
 namespace ovalon {
 

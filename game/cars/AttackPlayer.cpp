@@ -12,7 +12,7 @@ namespace ovalon {
 void AttackPlayer::OnBeforeFixedUpdate() {
   TrackManager* track = TrackManager::instance;
   const PlayerController* player = PlayerController::instance;
-  if (!racerController || !track || !player || !PlayerController::playerTransform) return;
+  if (!racerController || !track || !player || !TrackManager::playerTransform) return;
   racerController->Initialize();
   Rigidbody* body = racerController->m_rigidbody;
   CarPhysics* physics = racerController->m_carPhysics;
@@ -25,7 +25,7 @@ void AttackPlayer::OnBeforeFixedUpdate() {
   // 2. A little faster than the player.
   physics->speed = player->speed() + speedDifferential;
   // 3, 4. Close to the player?
-  const float width = track->GetWidth(PlayerController::playerTransform->position());
+  const float width = track->GetWidth(TrackManager::playerTransform->position());
   const float theta = track->GetTheta(racerController->transform()->position());
   const bool near =
       MathExtension::InRangeTheta(theta, track->GetPlayerTheta(), attackDistanceMultiplier * ATTACK_DISTANCE);

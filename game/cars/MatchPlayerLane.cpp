@@ -8,8 +8,8 @@ namespace ovalon {
 
 void MatchPlayerLane::OnBeforeFixedUpdate() {
   const TrackManager* track = TrackManager::instance;
-  if (!racerController || !track || !PlayerController::playerTransform) return;
-  const Ellipse lane = track->GetEllipse(PlayerController::playerTransform->position());
+  if (!racerController || !track || !TrackManager::playerTransform) return;
+  const Ellipse lane = track->GetEllipse(TrackManager::playerTransform->position());
   racerController->SetTrack(lane.xRadius, lane.zRadius);
 }
 

@@ -3,37 +3,31 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/CarPhysics.h"
-#include "game/cars/PlayerInput.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/PlayerInput.h"
+#include "game/core/RunState.h"
 #include "game/presentation/ActionCamera.h"
-#include "game/scoring/ScoreManager.h"
+#include "game/core/TrackManager.h"
 
 namespace ovalon {
 
-using GM = GameplayManager;
 
-float PlayerController::minSpeed() const {
-  if (GM::isDirtTrack()) return minDirtSpeed;
-  if (GM::isRightTurnPlaying()) return minRightTurnSpeed;
-  return minStandardSpeed;
-}
-float PlayerController::maxSpeed() const {
-  if (GM::isDirtTrack()) return maxDirtSpeed;
-  if (GM::isRightTurnPlaying()) return maxRightTurnSpeed;
-  return maxStandardSpeed;
-}
-float PlayerController::baseGrip() const { return GM::isDirtTrack() ? dirtBaseGrip : standardBaseGrip; }
-float PlayerController::downforceGrip() const {
-  return GM::isDirtTrack() ? dirtDownforceGrip : standardDownforceGrip;
-}
-float PlayerController::rotationScalingFactor() const {
-  return GM::isDirtTrack() ? dirtRotationScaling : standardRotationScaling;
+namespace {
+
+// The mode whose speeds apply: Mirrex's only while a run is played.
+const GameModeInfo& SpeedMode() {
+  const GameModeInfo& mode = RunState::modeInfo();
+  return mode.rightTurn && !RunState::isPlaying() ? GameModes::Get(GameMode::Ovalon) : mode;
 }
 
-float PlayerController::runSeconds() const {
-  if (const ScoreManager* score = ScoreManager::instance) return score->timer;
-  return runTime;
-}
+}  // namespace
+
+float PlayerController::minSpeed() const { return SpeedMode().minSpeed; }
+float PlayerController::maxSpeed() const { return SpeedMode().maxSpeed; }
+float PlayerController::baseGrip() const { return RunState::modeInfo().baseGrip; }
+float PlayerController::downforceGrip() const { return RunState::modeInfo().downforceGrip; }
+float PlayerController::rotationScalingFactor() const { return RunState::modeInfo().rotationScaling; }
+
+float PlayerController::runSeconds() const { return m_runClock ? *m_runClock : runTime; }
 
 float PlayerController::difficulty() const { return Mathf::Clamp01(runSeconds() / kDifficultyTime); }
 float PlayerController::speed() const { return Mathf::Lerp(minSpeed(), maxSpeed(), difficulty()); }
@@ -41,7 +35,7 @@ float PlayerController::speed() const { return Mathf::Lerp(minSpeed(), maxSpeed(
 void PlayerController::Initialize() {
   m_carPhysics = GetComponent<CarPhysics>();
   m_rigidbody = GetComponent<Rigidbody>();
-  playerTransform = transform();
+  TrackManager::SetPlayerCar(transform(), m_carPhysics ? static_cast<int>(m_carPhysics->groundLayers) : ~0);
   runTime = 0.0f;
   if (m_rigidbody) m_rigidbody->SetVelocity(transform()->forward() * minSpeed());
   PlayerInput::FindGraphicRaycaster();
@@ -50,7 +44,7 @@ void PlayerController::Initialize() {
 float PlayerController::CurrentSteer() const {
   float steer = PlayerInput::IsSteering() ? -1.0f : 0.0f;
   if (m_carPhysics && m_carPhysics->isWrecked) steer = 0.0f;
-  if (GM::isRightTurn()) steer = -steer;
+  if (RunState::isRightTurn()) steer = -steer;
   return steer;
 }
 
@@ -61,16 +55,16 @@ void PlayerController::FixedUpdate() {
   }
   if (controlSpeed) m_carPhysics->speed = speed();
   const float steer = CurrentSteer();
-  m_carPhysics->DoUpdate(steer, GM::isRightTurn());
+  m_carPhysics->DoUpdate(steer, RunState::isRightTurn());
   if (m_actionCamera) m_actionCamera->UpdateSteer(steer);
 }
 
 void PlayerController::Update() {
-  if (GM::isRunStarted()) runTime += Time::deltaTime();
+  if (RunState::isRunStarted()) runTime += Time::deltaTime();
 }
 
 void PlayerController::OnDestroy() {
-  if (playerTransform == transform()) playerTransform = nullptr;
+  if (TrackManager::playerTransform == transform()) TrackManager::SetPlayerCar(nullptr, 0);
 }
 
 }  // namespace ovalon

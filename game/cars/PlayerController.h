@@ -19,15 +19,6 @@ class PlayerController : public Singleton<PlayerController> {
   static constexpr float kDifficultyTime = 240.0f;
 
   CarPhysics* m_carPhysics = nullptr;
-  // Speed ranges, m/s (scene tuning).
-  float minStandardSpeed = 20, maxStandardSpeed = 40;
-  float standardBaseGrip = 20, standardDownforceGrip = 1, standardRotationScaling = 0.03f;
-  float minDirtSpeed = 15, maxDirtSpeed = 30;
-  float dirtBaseGrip = 5, dirtDownforceGrip = 0.25f, dirtRotationScaling = 0.045f;
-  float minRightTurnSpeed = 20, maxRightTurnSpeed = 40;
-
-  // The player's car (read by the track).
-  static inline Transform* playerTransform = nullptr;
   Rigidbody* m_rigidbody = nullptr;
   // The chase camera, told the steering every step (scene data).
   ActionCamera* m_actionCamera = nullptr;
@@ -40,6 +31,8 @@ class PlayerController : public Singleton<PlayerController> {
   float runTime = 0.0f;
   // Seconds played in the run: the score's run timer, or the controller's own clock without a score.
   float runSeconds() const;
+  // The run clock the score keeps (registered by the score manager; null: the controller's own).
+  void SetRunClock(const float* seconds) { m_runClock = seconds; }
 
   // Mode-dependent handling.
   float minSpeed() const;
@@ -62,6 +55,9 @@ class PlayerController : public Singleton<PlayerController> {
   void FixedUpdate() override;
   void Update() override;
   void OnDestroy() override;
+
+ private:
+  const float* m_runClock = nullptr;
 };
 
 }  // namespace ovalon

@@ -10,14 +10,12 @@
 #include "engine/ui/Image.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/RacerSpawner.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/RunState.h"
+#include "game/core/ScreenSwitch.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/ColorHelpers.h"
 #include "game/progression/PowerupUpgrades.h"
-#include "game/scoring/GameplayCanvas.h"
-#include "game/scoring/ScoreManager.h"
-#include "game/sim/RunEvents.h"
-#include "game/sponsors/Sponsors.h"
+#include "game/events/RunEvents.h"
 
 namespace ovalon {
 
@@ -62,9 +60,9 @@ void PlayerHealth::Wreck(WreckCause cause) {
   Health = 0;
   if (m_carPhysics) m_carPhysics->isWrecked = true;
   lastWreckCause = cause;
-  if (!GameplayManager::isPlaying()) return;
-  RunEvents::Wreck(WreckCauseName(cause));
-  if (GameplayManager::instance) GameplayManager::instance->StopRun();
+  if (!RunState::isPlaying()) return;
+  // The game flow hears it and ends the run.
+  RunEvents::Report(PlayerWrecked{WreckCauseName(cause)});
   // Coins, powerup boxes and crates leave the track; the racers stay.
   if (RacerSpawner* spawner = RacerSpawner::current) spawner->PoolAllCollectables();
   // The run screen's exit transition belongs here; until the game has UI transitions, the run-ended
@@ -81,7 +79,7 @@ Routine PlayerHealth::ShowRunEnded() {
   co_await WaitForSecondsRealtime(runEndedDelay);
   m_runEnded = {};
   // Unless the player has left the ended run in the meantime.
-  if (m_gameplayCanvas && GameplayManager::isEnded()) m_gameplayCanvas->ActivateCanvas(RunEndedMenu);
+  if (m_gameplayCanvas && RunState::isEnded()) m_gameplayCanvas->ActivateCanvas(RunEndedMenu);
 }
 
 float PlayerHealth::ContactDamage(const Collision& collision) const {
@@ -102,7 +100,7 @@ float PlayerHealth::ContactDamage(const Collision& collision) const {
 
 void PlayerHealth::OnCollisionEnter(const Collision& collision) {
   if (!m_transform) m_transform = transform();
-  Sponsors::OnPlayerCollisionEnter(collision);
+  RunEvents::Report(PlayerCollisionEntered{collision});
   if (Health <= 0) {
     Health = 0;
     return;
@@ -116,14 +114,15 @@ void PlayerHealth::OnCollisionEnter(const Collision& collision) {
     if (other && spawner->isRacer(other)) {
       const CarPhysics* racer = other->GetComponent<CarPhysics>();
       CarBody* body = racer ? racer->m_carBody : nullptr;
-      if (damage <= 0) ScoreManager::TradePaintBonus(body);
-      else ScoreManager::SlamBonus(body);
+      RunEvents::Report(PlayerHitRacer{body, damage > 0});
     }
   }
   if (Health < 0) Wreck(WreckCause::Health);
 }
 
-void PlayerHealth::OnCollisionExit(const Collision& collision) { Sponsors::OnPlayerCollisionExit(collision); }
+void PlayerHealth::OnCollisionExit(const Collision& collision) {
+  RunEvents::Report(PlayerCollisionExited{collision});
+}
 
 void PlayerHealth::FixedUpdate() {
   if (!m_transform) m_transform = transform();

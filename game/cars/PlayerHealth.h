@@ -14,7 +14,7 @@
 namespace ovalon {
 
 class Collision;
-class GameplayCanvas;
+class ScreenSwitch;
 class Image;
 class Rigidbody;
 class Transform;
@@ -38,7 +38,7 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   bool invincible = false;
   float defaultMass = 1.0f;
   // The run screens and the index of the run-ended screen among them (scene data).
-  GameplayCanvas* m_gameplayCanvas = nullptr;
+  ScreenSwitch* m_gameplayCanvas = nullptr;
   int RunEndedMenu = 0;
   // Real seconds between a wreck that ends the run and the run-ended screen: the wreck burns on screen
   // for a moment first.

@@ -11,20 +11,20 @@
 #include "game/cars/CarPhysics.h"
 #include "game/cars/RacerControllerInterceptor.h"
 #include "game/cars/RacerSpawner.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/RunState.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/presentation/SoundManager.h"
-#include "game/scoring/ScoreManager.h"
-#include "game/spawning/PowerupManager.h"
-#include "game/sponsors/Sponsors.h"
+#include "game/cars/ObjectiveSource.h"
+#include "game/cars/PowerupReceiver.h"
+#include "game/events/RunEvents.h"
 
 namespace ovalon {
 
 float RacerController::thetaAhead() {
-  return GameplayManager::isDirtTrack() ? dirtThetaAhead : standardThetaAhead;
+  return RunState::isDirtTrack() ? dirtThetaAhead : standardThetaAhead;
 }
 
 void RacerController::Initialize() {
@@ -135,7 +135,7 @@ void RacerController::Update() {
   GraphicsManager* gm = GraphicsManager::instance;
   if (!gm) return;
   CarBody* body = m_carPhysics ? m_carPhysics->m_carBody : nullptr;
-  if (body && !gameObject()->CompareTag("Player") && Sponsors::IsObjective(body))
+  if (body && !gameObject()->CompareTag("Player") && ObjectiveSource::IsObjective(body))
     objectiveMarker = gm->RequestObjectiveMarker(objectiveMarker, body->transform());
   else if (objectiveMarker)
     objectiveMarker = gm->PoolMarker(objectiveMarker);
@@ -148,8 +148,8 @@ void RacerController::OnDisable() {
 
 void RacerController::ScoreTakedown() {
   ++takedownsScored;
-  ScoreManager::TakeDownBonus();
-  Sponsors::OnCarWrecked(m_carPhysics ? m_carPhysics->m_carBody : nullptr);
+  // The score awards the takedown, the deal hears of it.
+  RunEvents::Report(RacerWrecked{m_carPhysics ? m_carPhysics->m_carBody : nullptr});
 }
 
 void RacerController::OnCollisionEnter(const Collision& collision) {
@@ -161,7 +161,7 @@ void RacerController::OnCollisionEnter(const Collision& collision) {
     if (isShrunken) m_carPhysics->isWrecked = true;
   }
   // While the ice powerup runs, the player's touch freezes the car.
-  if (PowerupManager::isIce) Freeze(&collision);
+  if (const PowerupReceiver* powerups = PowerupReceiver::current; powerups && powerups->isIce()) Freeze(&collision);
 }
 
 void RacerController::OnMessage(std::string_view message) {
@@ -171,7 +171,7 @@ void RacerController::OnMessage(std::string_view message) {
 
 void RacerController::EnterPits() {
   const TrackManager* track = TrackManager::instance;
-  if (inPits || !track || !GameplayManager::isPlaying() || gameObject()->CompareTag("Player")) return;
+  if (inPits || !track || !RunState::isPlaying() || gameObject()->CompareTag("Player")) return;
   if (RacerSpawner* spawner = RacerSpawner::current)
     if (m_carPhysics) m_carPhysics->speed = spawner->RandomPitSpeed();
   SetTrack(track->pitLaneXRadius, track->pitLaneZRadius);
@@ -206,17 +206,17 @@ void RacerController::Freeze(const Collision* collision) {
   if (isFrozen) return;
   Initialize();
   // The ice powerup's freeze sound where the cars first touched (at the car without a contact).
-  if (const PowerupManager* powerups = PowerupManager::instance)
-    if (powerups->freezeSound)
+  if (const PowerupReceiver* powerups = PowerupReceiver::current)
+    if (AudioClipPtr freeze = powerups->freezeClip())
       if (SoundManager* sounds = SoundManager::instance) {
         const bool touched = collision && collision->contactCount() > 0;
-        sounds->PlayClipAtPoint(powerups->freezeSound,
+        sounds->PlayClipAtPoint(freeze,
                                 touched ? collision->GetContact(0).point : m_transform->position());
       }
   GraphicsManager* gm = GraphicsManager::instance;
   if (gm) gm->SpawnIceExplosion(m_transform->position());
   isFrozen = true;
-  Sponsors::OnCarFreeze(this, m_carPhysics ? m_carPhysics->m_carBody : nullptr);
+  RunEvents::Report(RacerFrozen{this, m_carPhysics ? m_carPhysics->m_carBody : nullptr});
   if (!ice && gm && gm->iceBlockTemplate) ice = Instantiate(gm->iceBlockTemplate, m_transform)->transform();
   if (ice) {
     const CarBody* body = m_carPhysics ? m_carPhysics->m_carBody : nullptr;
@@ -248,10 +248,9 @@ void RacerController::UnFreeze() {
     }
   }
   if (gameObject()->activeInHierarchy()) {
-    if (const PowerupManager* powerups = PowerupManager::instance)
-      if (powerups->unfreezeSound)
-        if (SoundManager* sounds = SoundManager::instance)
-          sounds->PlayClipAtPoint(powerups->unfreezeSound, m_transform->position());
+    if (const PowerupReceiver* powerups = PowerupReceiver::current)
+      if (AudioClipPtr unfreeze = powerups->unfreezeClip())
+        if (SoundManager* sounds = SoundManager::instance) sounds->PlayClipAtPoint(unfreeze, m_transform->position());
     if (GraphicsManager* gm = GraphicsManager::instance) gm->SpawnIceExplosion(m_transform->position());
   }
   if (ice) ice->gameObject()->SetActive(false);

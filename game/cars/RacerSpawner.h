@@ -6,6 +6,7 @@
 namespace ovalon {
 
 class GameObject;
+class RacerController;
 
 class RacerSpawner {
  public:
@@ -15,6 +16,9 @@ class RacerSpawner {
   virtual float RandomPitSpeed() const = 0;
   virtual bool isRacer(const GameObject* object) const = 0;
   virtual void PoolAllCollectables() = 0;
+  // The racers on the track now, in the order they were spawned (null for a racer without its driver).
+  virtual int racersOnTrack() const = 0;
+  virtual RacerController* racer(int index) const = 0;
 
   // The installed spawner (not owned), or null.
   static inline RacerSpawner* current = nullptr;

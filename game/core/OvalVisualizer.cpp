@@ -7,7 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "game/core/EnhancedTime.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/RunState.h"
 #include "game/core/TrackManager.h"
 
 namespace ovalon {
@@ -37,7 +37,7 @@ void OvalVisualizer::SetLabels(int degrees) {
 
 void OvalVisualizer::Update() {
   TrackManager* track = TrackManager::instance;
-  if (GameplayManager::playerActive() && track) {
+  if (TrackManager::playerActive() && track) {
     const float polar = track->GetPlayerCircularTheta();
     const float theta = track->GetPlayerTheta();
     for (Fill& fill : fills) fill.fillAmount = (fill.circular ? polar : theta) / kTwoPi;

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
-#include "game/cars/CarPhysics.h"
-#include "game/cars/PlayerController.h"
 #include "game/core/MathExtension.h"
 
 namespace ovalon {
@@ -109,12 +108,17 @@ Vector3 TrackManager::GetEllipsePointAhead(Vector3 position, float thetaAhead, f
 }
 
 bool TrackManager::GetHit(float theta, float xRadius, float zRadius, RaycastHit& hit) {
-  int mask = Physics::DefaultRaycastLayers;
-  if (PlayerController::instance && PlayerController::instance->m_carPhysics)
-    mask = PlayerController::instance->m_carPhysics->groundLayers;
+  const int mask = playerTransform ? playerGroundLayers : Physics::DefaultRaycastLayers;
   Vector3 origin{xRadius * std::cos(theta), kProbeHeight, zRadius * std::sin(theta)};
   return Physics::Raycast(origin, Vector3::down(), hit, kProbeLength, mask);
 }
+
+void TrackManager::SetPlayerCar(Transform* car, int groundLayers) {
+  playerTransform = car;
+  playerGroundLayers = car ? groundLayers : Physics::DefaultRaycastLayers;
+}
+
+bool TrackManager::playerActive() { return playerTransform && playerTransform->gameObject()->activeSelf(); }
 
 Transform* TrackManager::GetRandomPitStall() const {
   if (pitStalls.empty()) return nullptr;
@@ -122,7 +126,7 @@ Transform* TrackManager::GetRandomPitStall() const {
 }
 
 float TrackManager::GetPlayerTheta() {
-  Transform* player = PlayerController::playerTransform;
+  Transform* player = TrackManager::playerTransform;
   if (!player) return lastPlayerTheta;
   Vector3 position = player->position();
   if (!(position == lastPlayerPosition)) {
@@ -133,7 +137,7 @@ float TrackManager::GetPlayerTheta() {
 }
 
 float TrackManager::GetPlayerCircularTheta() const {
-  Transform* player = PlayerController::playerTransform;
+  Transform* player = TrackManager::playerTransform;
   if (!player) return 0.0f;
   return GetTheta(player->position(), 1.0f, 1.0f);
 }

@@ -43,6 +43,14 @@ class TrackManager : public Singleton<TrackManager> {
   Vector3 lastPlayerPosition{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
   float lastPlayerTheta = 0.0f;
 
+  // The player's car as the track sees it: its transform (null while there is none) and the layers its
+  // ground probes see. The player's controller registers the car when it initialises it.
+  static inline Transform* playerTransform = nullptr;
+  static inline int playerGroundLayers = ~0;
+  static void SetPlayerCar(Transform* car, int groundLayers);
+  // The player's car exists and is active.
+  static bool playerActive();
+
   // The middle lane's radii; collects the pit stalls.
   void Initialize() override;
 
@@ -76,7 +84,7 @@ class TrackManager : public Singleton<TrackManager> {
   static Vector3 GetEllipsePointAhead(Vector3 position, float thetaAhead, float xRadius, float zRadius);
 
   // Probes the ground straight down from 10 m above the track point, 11 m at most, against the player car's
-  // ground layers.
+  // ground layers (every layer without a player car).
   static bool GetHit(float theta, float xRadius, float zRadius, RaycastHit& hit);
 
   Transform* GetRandomPitStall() const;

@@ -14,7 +14,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/cars/CarPhysics.h"
 #include "game/presentation/GraphicsManager.h"
 
 namespace ovalon {
@@ -48,8 +47,8 @@ void CarBody::Initialize() {
 
   // 1. The car around the body; its object is active while the body is measured.
   m_rigidbody = GetComponentInParent<Rigidbody>();
-  carPhysics = GetComponentInParent<CarPhysics>();
-  GameObject* physicsObject = carPhysics ? carPhysics->gameObject() : nullptr;
+  // The car is the object of its rigid body (its physics and drivers sit beside it).
+  GameObject* physicsObject = m_rigidbody ? m_rigidbody->gameObject() : nullptr;
   const bool physicsWasActive = physicsObject && physicsObject->activeSelf();
   if (physicsObject && !physicsWasActive) physicsObject->SetActive(true);
 

@@ -14,7 +14,6 @@
 namespace ovalon {
 
 class AudioClip;
-class CarPhysics;
 class Material;
 class MeshCollider;
 class MeshFilter;
@@ -43,7 +42,6 @@ class CarBody : public Behaviour {
   // ---- Run time ----
   // Shrunk by the shrink powerup.
   bool isShrunken = false;
-  CarPhysics* carPhysics = nullptr;
   MeshCollider* meshCollider = nullptr;
   MeshFilter* meshFilter = nullptr;
   Rigidbody* m_rigidbody = nullptr;

@@ -74,9 +74,7 @@ void SetFloats(const std::string& key, std::initializer_list<float> values, bool
   if (autoSave) GameData::Save();
 }
 
-int CurrentMode() { return S().modeProvider ? S().modeProvider() : 0; }
-
-void Report(int mode, int score) {
+void Report(GameMode mode, int score) {
   if (S().reporter) S().reporter(mode, score);
 }
 
@@ -336,56 +334,22 @@ bool GameData::MakePurchase(int price) {
 
 // --- high scores ---
 
-int GameData::GetHighScoreOvalon() { return GetInt(HIGH_SCORE_OVALON, 0); }
-void GameData::SetHighScoreOvalon(int score) {
-  Report(0, score);
-  SetInt(HIGH_SCORE_OVALON, score, false);
-}
-void GameData::SubmitScoreOvalon(int score) {
-  if (GetHighScoreOvalon() < score) SetHighScoreOvalon(score);
+int GameData::GetHighScore(GameMode mode) { return GetInt(GameModes::Get(mode).highScoreKey, 0); }
+
+void GameData::SetHighScore(GameMode mode, int score) {
+  // A mode the game does not know is the first one (its record is the one GameModes gives).
+  if (!GameModes::Valid(static_cast<int>(mode))) mode = GameMode::Ovalon;
+  Report(mode, score);
+  SetInt(GameModes::Get(mode).highScoreKey, score, false);
 }
 
-int GameData::GetHighScoreDustara() { return GetInt(HIGH_SCORE_DUSTARA, 0); }
-void GameData::SetHighScoreDustara(int score) {
-  Report(1, score);
-  SetInt(HIGH_SCORE_DUSTARA, score, false);
-}
-void GameData::SubmitScoreDustara(int score) {
-  if (GetHighScoreDustara() < score) SetHighScoreDustara(score);
-}
-
-int GameData::GetHighScoreMirrex() { return GetInt(HIGH_SCORE_MIRREX, 0); }
-void GameData::SetHighScoreMirrex(int score) {
-  Report(2, score);
-  SetInt(HIGH_SCORE_MIRREX, score, false);
-}
-void GameData::SubmitScoreMirrex(int score) {
-  if (GetHighScoreMirrex() < score) SetHighScoreMirrex(score);
-}
-
-int GameData::GetCurrentHighScore() {
-  switch (CurrentMode()) {
-    case 1: return GetHighScoreDustara();
-    case 2: return GetHighScoreMirrex();
-    default: return GetHighScoreOvalon();
-  }
-}
-void GameData::SetCurrentHighScore(int score) {
-  switch (CurrentMode()) {
-    case 1: SetHighScoreDustara(score); break;
-    case 2: SetHighScoreMirrex(score); break;
-    default: SetHighScoreOvalon(score); break;
-  }
-}
-void GameData::SubmitCurrentScore(int score) {
-  switch (CurrentMode()) {
-    case 1: SubmitScoreDustara(score); break;
-    case 2: SubmitScoreMirrex(score); break;
-    default: SubmitScoreOvalon(score); break;
-  }
+void GameData::SubmitScore(GameMode mode, int score) {
+  if (GetHighScore(mode) < score) SetHighScore(mode, score);
 }
 
 void GameData::SetLeaderboardReporter(LeaderboardReporter reporter) { S().reporter = std::move(reporter); }
 void GameData::SetGameModeProvider(GameModeProvider provider) { S().modeProvider = std::move(provider); }
+
+GameMode GameData::CurrentMode() { return S().modeProvider ? S().modeProvider() : GameMode::Ovalon; }
 
 }  // namespace ovalon

@@ -25,6 +25,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "game/core/GameMode.h"
 #include "game/data/DateTime.h"
 #include "game/data/SaveValue.h"
 
@@ -53,9 +54,6 @@ class GameData {
  public:
   // Keys kept by the store itself.
   static constexpr const char* CASH_KEY = "Cash";
-  static constexpr const char* HIGH_SCORE_OVALON = "HIGH_SCORE_OVALON";
-  static constexpr const char* HIGH_SCORE_DUSTARA = "HIGH_SCORE_DUSTARA";
-  static constexpr const char* HIGH_SCORE_MIRREX = "HIGH_SCORE_MIRREX";
   static constexpr const char* MONEY_EARNED_KEY = "Stat.MoneyEarned";
   static constexpr const char* MONEY_SPENT_KEY = "Stat.MoneySpent";
 
@@ -133,26 +131,23 @@ class GameData {
   static bool CanBuy(int price);
   static bool MakePurchase(int price);  // false and nothing changed when cash - price < 0
 
-  // --- high scores, one per game mode ---
-  static int GetHighScoreOvalon();
-  static void SetHighScoreOvalon(int score);
-  static void SubmitScoreOvalon(int score);
-  static int GetHighScoreDustara();
-  static void SetHighScoreDustara(int score);
-  static void SubmitScoreDustara(int score);
-  static int GetHighScoreMirrex();
-  static void SetHighScoreMirrex(int score);
-  static void SubmitScoreMirrex(int score);
-  // Dispatch on the current game mode: 1 Dustara, 2 Mirrex, anything else Ovalon.
-  static int GetCurrentHighScore();
-  static void SetCurrentHighScore(int score);
-  static void SubmitCurrentScore(int score);
+  // --- high scores, one per game mode (under the mode's key: "HIGH_SCORE_OVALON" ...) ---
+  static int GetHighScore(GameMode mode);
+  static void SetHighScore(GameMode mode, int score);
+  // Keeps the score when it beats the mode's high score.
+  static void SubmitScore(GameMode mode, int score);
+  // The same for the current game mode.
+  static int GetCurrentHighScore() { return GetHighScore(CurrentMode()); }
+  static void SetCurrentHighScore(int score) { SetHighScore(CurrentMode(), score); }
+  static void SubmitCurrentScore(int score) { SubmitScore(CurrentMode(), score); }
 
   // --- hooks ---
-  using LeaderboardReporter = std::function<void(int gameMode, int score)>;
+  using LeaderboardReporter = std::function<void(GameMode gameMode, int score)>;
   static void SetLeaderboardReporter(LeaderboardReporter reporter);
-  using GameModeProvider = std::function<int()>;
+  using GameModeProvider = std::function<GameMode()>;
   static void SetGameModeProvider(GameModeProvider provider);
+  // The provider's mode (Ovalon without one).
+  static GameMode CurrentMode();
 
   // --- files ---
   static std::string rootPath();    // persistent data folder + "/.save"

@@ -22,14 +22,13 @@ void GamesServiceReports::SubmitAchievement(const std::string& achievementId) {
   service.ReportProgress(achievementId, 100.0, [key](bool success) { GameData::SetBool(key, success); });
 }
 
-std::string GamesServiceReports::LeaderboardIdForMode(int gameMode) {
-  const char* mode = gameMode == 1 ? "Dustara" : gameMode == 2 ? "Mirrex" : "Ovalon";
-  return ServiceSettings::Get().gamesService.LeaderboardId(mode);
+std::string GamesServiceReports::LeaderboardIdForMode(GameMode gameMode) {
+  return ServiceSettings::Get().gamesService.LeaderboardId(GameModes::Get(gameMode).leaderboard);
 }
 
 void GamesServiceReports::Install() {
   GameData::SetLeaderboardReporter(
-      [](int gameMode, int score) { SubmitLeaderboard(LeaderboardIdForMode(gameMode), score); });
+      [](GameMode gameMode, int score) { SubmitLeaderboard(LeaderboardIdForMode(gameMode), score); });
 }
 
 }  // namespace ovalon

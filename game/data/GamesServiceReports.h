@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/core/GameMode.h"
+
 namespace ovalon {
 
 class GamesServiceReports {
@@ -18,7 +20,7 @@ class GamesServiceReports {
   static void SubmitAchievement(const std::string& achievementId);
 
   // The leaderboard of a game mode (1 Dustara, 2 Mirrex, any other value Ovalon), from the settings.
-  static std::string LeaderboardIdForMode(int gameMode);
+  static std::string LeaderboardIdForMode(GameMode gameMode);
 
   // Makes the save store's high-score setters report to the mode's leaderboard.
   static void Install();

@@ -68,9 +68,9 @@ const std::vector<StatisticGroup>& Statistics::DisplayGroups() {
     std::vector<StatisticGroup> g;
     g.push_back({"High Scores",
                  {
-                     {"Ovalon", [] { return Count(GameData::GetHighScoreOvalon()); }},
-                     {"Dustara", [] { return Count(GameData::GetHighScoreDustara()); }},
-                     {"Mirrex", [] { return Count(GameData::GetHighScoreMirrex()); }},
+                     {"Ovalon", [] { return Count(GameData::GetHighScore(GameMode::Ovalon)); }},
+                     {"Dustara", [] { return Count(GameData::GetHighScore(GameMode::Dustara)); }},
+                     {"Mirrex", [] { return Count(GameData::GetHighScore(GameMode::Mirrex)); }},
                  }});
     g.push_back(
         {"General",

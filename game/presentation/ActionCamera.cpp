@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/RunState.h"
 #include "game/core/TrackManager.h"
 
 namespace ovalon {
@@ -19,7 +19,7 @@ void ActionCamera::Place() {
   if (!target) return;
   if (!m_transform) m_transform = transform();
   Vector3 p = target->position();
-  float ahead = GameplayManager::isRightTurn() ? -thetaAhead : thetaAhead;
+  float ahead = RunState::isRightTurn() ? -thetaAhead : thetaAhead;
   Vector3 look = TrackManager::instance ? TrackManager::instance->GetLookPointAhead(p, ahead) : p;
   Vector3 direction = look - p;
   if (direction.sqrMagnitude() > 0.0f)

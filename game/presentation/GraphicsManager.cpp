@@ -13,7 +13,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/RunState.h"
 #include "game/presentation/CustomBloom.h"
 #include "game/presentation/EffectTemplates.h"
 
@@ -197,21 +197,21 @@ ParticleSystem* GraphicsManager::RequestSmoke(ParticleSystem* current, Transform
   return TakeOrKeep(Group::Smoke, current, target, localPosition, matchRotation);
 }
 ParticleSystem* GraphicsManager::RequestTireSmoke(Transform* target, Vector3 localPosition, bool matchRotation) {
-  if (GameplayManager::isDirtTrack()) return nullptr;
+  if (RunState::isDirtTrack()) return nullptr;
   return Take(Group::TireSmoke, target, localPosition, matchRotation);
 }
 ParticleSystem* GraphicsManager::RequestTireSmoke(ParticleSystem* current, Transform* target, Vector3 localPosition,
                                                   bool matchRotation) {
-  if (GameplayManager::isDirtTrack()) return nullptr;
+  if (RunState::isDirtTrack()) return nullptr;
   return TakeOrKeep(Group::TireSmoke, current, target, localPosition, matchRotation);
 }
 ParticleSystem* GraphicsManager::RequestDirt(Transform* target, Vector3 localPosition, bool matchRotation) {
-  if (!GameplayManager::isDirtTrack()) return nullptr;
+  if (!RunState::isDirtTrack()) return nullptr;
   return Take(Group::Dirt, target, localPosition, matchRotation);
 }
 ParticleSystem* GraphicsManager::RequestDirt(ParticleSystem* current, Transform* target, Vector3 localPosition,
                                              bool matchRotation) {
-  if (!GameplayManager::isDirtTrack()) return nullptr;
+  if (!RunState::isDirtTrack()) return nullptr;
   return TakeOrKeep(Group::Dirt, current, target, localPosition, matchRotation);
 }
 ParticleSystem* GraphicsManager::RequestOil(Transform* target, Vector3 localPosition, bool matchRotation) {

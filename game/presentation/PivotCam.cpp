@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
-#include "game/cars/PlayerInput.h"
+#include "game/core/PlayerInput.h"
 #include "game/core/MathExtension.h"
 
 namespace ovalon {

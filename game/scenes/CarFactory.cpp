@@ -190,20 +190,7 @@ GameObject* BuildPlayerCar(Scene& scene, const BodyStyle& body, const GameTuning
   car->AddComponent<CarPhysics>();
   ApplyCarTuning(*car, tuning.playerCar, body.mass);
 
-  auto* controller = car->AddComponent<PlayerController>();
-  const GameTuning::Player& p = tuning.player;
-  controller->minStandardSpeed = p.minStandardSpeed;
-  controller->maxStandardSpeed = p.maxStandardSpeed;
-  controller->standardBaseGrip = p.standardBaseGrip;
-  controller->standardDownforceGrip = p.standardDownforceGrip;
-  controller->standardRotationScaling = p.standardRotationScaling;
-  controller->minDirtSpeed = p.minDirtSpeed;
-  controller->maxDirtSpeed = p.maxDirtSpeed;
-  controller->dirtBaseGrip = p.dirtBaseGrip;
-  controller->dirtDownforceGrip = p.dirtDownforceGrip;
-  controller->dirtRotationScaling = p.dirtRotationScaling;
-  controller->minRightTurnSpeed = p.minRightTurnSpeed;
-  controller->maxRightTurnSpeed = p.maxRightTurnSpeed;
+  car->AddComponent<PlayerController>();
 
   car->AddComponent<PlayerHealth>();
   car->AddComponent<CrashEffects>();

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 
 namespace ovalon {
 

@@ -14,8 +14,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/cars/PlayerHealth.h"
-#include "game/core/GameplayManager.h"
-#include "game/core/ResumeRunHelper.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/data/GameData.h"
 #include "game/data/NumberFormat.h"
 #include "game/scenes/CountdownText.h"
@@ -35,7 +35,7 @@ using namespace RunScreensWidgets;
 // ---- MenuController ----
 
 void MenuController::Race() {
-  if (!GM::instance || GM::CurrentState != GM::GameState::MainMenu) return;
+  if (!GM::instance || RunState::state() != GM::GameState::MainMenu) return;
   if (screens && screens->canvas) {
     screens->Race();
     return;
@@ -45,13 +45,13 @@ void MenuController::Race() {
 }
 
 void MenuController::SelectMode(int mode) {
-  if (!GM::instance || GM::CurrentState != GM::GameState::MainMenu) return;
+  if (!GM::instance || RunState::state() != GM::GameState::MainMenu) return;
   PlayClick();
-  if (static_cast<int>(GM::CurrentMode) != mode) GM::instance->SetGameMode(static_cast<GM::GameMode>(mode));
+  if (static_cast<int>(RunState::mode()) != mode) GM::instance->SetGameMode(static_cast<GM::GameMode>(mode));
 }
 
 bool MenuController::HandleKeys() {
-  if (GM::CurrentState != GM::GameState::MainMenu) return false;
+  if (RunState::state() != GM::GameState::MainMenu) return false;
   if (Input::GetKeyDown(Key::Enter))
     Race();
   else if (Input::GetKeyDown(Key::Alpha1))
@@ -68,8 +68,8 @@ bool MenuController::HandleKeys() {
 }
 
 void MenuController::Update() {
-  if (GM::CurrentState != GM::GameState::MainMenu) return;
-  const size_t mode = static_cast<size_t>(GM::CurrentMode);
+  if (RunState::state() != GM::GameState::MainMenu) return;
+  const size_t mode = static_cast<size_t>(RunState::mode());
   for (size_t i = 0; i < modeFaces.size(); ++i)
     if (modeFaces[i]) modeFaces[i]->color = i == mode ? selectedMode : otherMode;
   const int cash = GameData::GetCash();

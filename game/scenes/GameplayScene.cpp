@@ -13,9 +13,9 @@
 #include "engine/physics/Collider.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
-#include "game/core/GameplayManager.h"
-#include "game/core/ResumeRunHelper.h"
-#include "game/core/SingletonManager.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/ResumeRunHelper.h"
+#include "game/flow/SingletonManager.h"
 #include "game/core/TrackManager.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/presentation/EffectTemplates.h"
@@ -95,9 +95,6 @@ void Build(Scene& scene) {
   };
   BuildSound(scene);
   auto* flow = scene.CreateGameObject("GameplayManager")->AddComponent<GameplayManager>();
-  flow->LeftTurnStartTheta = track.leftTurnStartTheta;
-  flow->DirtTrackStartTheta = track.dirtTrackStartTheta;
-  flow->RightTurnStartTheta = track.rightTurnStartTheta;
 
   // Score, the run-event hub, the resume offer, target scores and crates. Their widgets come with the run
   // screens; without them the score keeps its message slots and counters in memory.

@@ -11,8 +11,8 @@
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
-#include "game/core/GameplayManager.h"
-#include "game/core/ResumeRunHelper.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/data/GameData.h"
 #include "game/scenes/GameMenu.h"
 #include "game/scenes/RunScreensWidgets.h"
@@ -28,7 +28,7 @@ bool RunScreens::Showing(int screen) const { return canvas && canvas->currentCan
 
 void RunScreens::Race() {
   if (!GM::instance || !canvas) return;
-  if (GM::CurrentState != GM::GameState::MainMenu && !Showing(runEndedScreen)) return;
+  if (RunState::state() != GM::GameState::MainMenu && !Showing(runEndedScreen)) return;
   RunScreensWidgets::PlayClick();
   canvas->ActivateCanvas(gameplayScreen);
   GM::instance->StartNewRun();
@@ -89,7 +89,7 @@ const char* RunScreens::WreckCauseText(int cause) {
 // Whoever changed the state (the game flow, a challenge, a start from the command line), the screen follows
 // it into and out of the menu.
 void RunScreens::KeepScreenWithState() {
-  if (GM::CurrentState == GM::GameState::MainMenu && !Showing(mainMenuScreen)) {
+  if (RunState::state() == GM::GameState::MainMenu && !Showing(mainMenuScreen)) {
     if (canvas->isPaused || Showing(pauseScreen)) canvas->UnpauseInstantly();
     canvas->ActivateCanvas(mainMenuScreen);
   } else if (GM::isPlaying() && (Showing(mainMenuScreen) || Showing(runEndedScreen))) {

@@ -14,7 +14,7 @@
 #include "game/scenes/GameMenu.h"
 #include "game/scenes/RunScreens.h"
 #include "game/scenes/RunScreensWidgets.h"
-#include "game/scoring/DisplayScore.h"
+#include "game/scenes/DisplayScore.h"
 #include "game/spawning/PowerupDisplay.h"
 
 namespace ovalon::RunScreensLayout {

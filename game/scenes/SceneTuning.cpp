@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Resources.h"
+#include "game/core/GameMode.h"
 
 namespace ovalon {
 
@@ -70,9 +71,6 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   if (!(t.pitLaneXRadius < t.minXRadius && t.pitLaneZRadius < t.minZRadius))
     r.Fail("pitLaneXRadius", "the pit lane must lie inside the inner edge");
   t.startLineAngle = r.Float("startLineAngle");
-  t.leftTurnStartTheta = r.Float("leftTurnStartTheta");
-  t.dirtTrackStartTheta = r.Float("dirtTrackStartTheta");
-  t.rightTurnStartTheta = r.Float("rightTurnStartTheta");
   t.segments = r.Int("segments", 256);
   if (t.segments < 16) r.Fail("segments", "must be at least 16");
   t.outerApron = r.Float("outerApron");
@@ -209,26 +207,8 @@ BodyCatalog BodyCatalog::Load(std::string_view asset) {
 GameTuning GameTuning::Load(std::string_view asset) {
   AssetReader r = AssetReader::Open(asset);
   GameTuning t;
-  AssetReader p = r.Object("player");
-  Player& pl = t.player;
-  pl.minStandardSpeed = p.Float("minStandardSpeed");
-  pl.maxStandardSpeed = p.Float("maxStandardSpeed");
-  pl.standardBaseGrip = p.Float("standardBaseGrip");
-  pl.standardDownforceGrip = p.Float("standardDownforceGrip");
-  pl.standardRotationScaling = p.Float("standardRotationScaling");
-  pl.minDirtSpeed = p.Float("minDirtSpeed");
-  pl.maxDirtSpeed = p.Float("maxDirtSpeed");
-  pl.dirtBaseGrip = p.Float("dirtBaseGrip");
-  pl.dirtDownforceGrip = p.Float("dirtDownforceGrip");
-  pl.dirtRotationScaling = p.Float("dirtRotationScaling");
-  pl.minRightTurnSpeed = p.Float("minRightTurnSpeed");
-  pl.maxRightTurnSpeed = p.Float("maxRightTurnSpeed");
-  if (!(pl.minStandardSpeed <= pl.maxStandardSpeed)) p.Fail("maxStandardSpeed", "must not be below the minimum");
-  if (!(pl.minDirtSpeed <= pl.maxDirtSpeed)) p.Fail("maxDirtSpeed", "must not be below the minimum");
-  if (!(pl.minRightTurnSpeed <= pl.maxRightTurnSpeed)) p.Fail("maxRightTurnSpeed", "must not be below the minimum");
-  Positive(p, "minStandardSpeed", pl.minStandardSpeed);
-  Positive(p, "minDirtSpeed", pl.minDirtSpeed);
-  Positive(p, "minRightTurnSpeed", pl.minRightTurnSpeed);
+  // The modes' records are read by GameModes, from the same asset.
+  GameModes::Load(asset);
 
   auto car = [](const AssetReader& c) {
     Car out;

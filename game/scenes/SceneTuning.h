@@ -19,7 +19,6 @@ struct TrackTuning {
   float minXRadius = 0, maxXRadius = 0, minZRadius = 0, maxZRadius = 0;
   float pitLaneXRadius = 0, pitLaneZRadius = 0;
   float startLineAngle = 0;
-  float leftTurnStartTheta = 0, dirtTrackStartTheta = 0, rightTurnStartTheta = 0;
   // Segments round the oval of every ring mesh.
   int segments = 256;
   // The outer wall stands this far beyond the outer edge; the infield wall this far inside the inner edge.
@@ -91,12 +90,6 @@ struct BodyCatalog {
 };
 
 struct GameTuning {
-  struct Player {
-    float minStandardSpeed = 0, maxStandardSpeed = 0, standardBaseGrip = 0, standardDownforceGrip = 0,
-          standardRotationScaling = 0;
-    float minDirtSpeed = 0, maxDirtSpeed = 0, dirtBaseGrip = 0, dirtDownforceGrip = 0, dirtRotationScaling = 0;
-    float minRightTurnSpeed = 0, maxRightTurnSpeed = 0;
-  } player;
   struct Car {
     std::string body;
     bool wreckIfSpeedLow = false;

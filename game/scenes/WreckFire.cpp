@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/cars/CarPhysics.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
 

@@ -5,7 +5,8 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/CountdownLabel.h"
+#include "game/core/RunState.h"
 
 namespace ovalon {
 
@@ -92,7 +93,7 @@ void GameplayCanvas::StopCountdown() {
 }
 
 void GameplayCanvas::OnApplicationPause(bool paused) {
-  if (!paused || !canPause || isPaused || !GameplayManager::isRunStarted()) return;
+  if (!paused || !canPause || isPaused || !RunState::isRunStarted()) return;
   if (std::find(gameplayIndicies.begin(), gameplayIndicies.end(), currentCanvas) == gameplayIndicies.end()) return;
   ActivateCanvas(pausedCanvas);
   Pause();

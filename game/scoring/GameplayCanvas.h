@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "game/core/ScreenSwitch.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 
@@ -32,7 +33,7 @@ class TickerTitle {
   virtual void SetTitleByGameMode(Color color) = 0;
 };
 
-class GameplayCanvas : public Behaviour {
+class GameplayCanvas : public Behaviour, public ScreenSwitch {
  public:
   static constexpr int kNoScreen = -1;
 
@@ -55,7 +56,7 @@ class GameplayCanvas : public Behaviour {
   void Start() override;
   // Shows exactly one screen, sets its ticker title and stops a running unpause countdown. Out-of-range
   // indexes change nothing.
-  void ActivateCanvas(int index);
+  void ActivateCanvas(int index) override;
   void ActivateCanvasByName(std::string_view name);
   void SetTickerTitle(int index);
   void SetTickerTitle(std::string_view name);

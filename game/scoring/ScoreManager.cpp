@@ -9,22 +9,20 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/Text.h"
 #include "game/cars/CarPhysics.h"
+#include "game/cars/PlayerController.h"
 #include "game/cars/RacerController.h"
-#include "game/core/GameplayManager.h"
+#include "game/cars/RacerSpawner.h"
+#include "game/core/RunState.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/data/GameData.h"
 #include "game/presentation/SoundManager.h"
 #include "game/scoring/CounterText.h"
-#include "game/sim/RunEvents.h"
-#include "game/spawning/ObstacleSpawner.h"
-#include "game/sponsors/Sponsors.h"
 
 namespace ovalon {
 
 namespace {
 
-using GM = GameplayManager;
 constexpr float kPi = Mathf::PI;
 constexpr float kTwoPi = 2.0f * Mathf::PI;
 
@@ -64,7 +62,17 @@ void ScoreManager::SetStartingLapProvider(std::function<int()> provider) { s_sta
 
 // ---- Life cycle ----
 
+void ScoreManager::SetInstance() {
+  Singleton<ScoreManager>::SetInstance();
+  RunEvents::Subscribe(this, RunEvents::Order::Early);
+}
+
+void ScoreManager::On(const PlayerHitRacer& e) { HitBonus(e.body, e.slam); }
+
+void ScoreManager::On(const RacerWrecked&) { TakeDownBonus(); }
+
 void ScoreManager::Initialize() {
+  if (PlayerController* player = PlayerController::instance) player->SetRunClock(&timer);
   const size_t slots = BonusDisplays.empty() ? static_cast<size_t>(kDefaultBonusSlots) : BonusDisplays.size();
   m_slots.assign(slots, Slot{});
   for (Slot& slot : m_slots) slot.text.reserve(64);
@@ -76,7 +84,11 @@ void ScoreManager::Initialize() {
   m_shownScore = m_shownCoins = -1;
 }
 
-void ScoreManager::OnDestroy() { StopRoutine(m_hitCooldown); }
+void ScoreManager::OnDestroy() {
+  StopRoutine(m_hitCooldown);
+  RunEvents::Unsubscribe(this);
+  if (PlayerController* player = PlayerController::instance) player->SetRunClock(nullptr);
+}
 
 void ScoreManager::ResetScore() {
   timer = score = 0.0f;
@@ -100,7 +112,7 @@ void ScoreManager::ResetScore() {
 // ---- Points, coins, messages ----
 
 void ScoreManager::SetBonus(int amount, std::string_view bonusName) {
-  if (!GM::isPlaying()) return;
+  if (!RunState::isPlaying()) return;
   amount *= Multiplier;
   score += static_cast<float>(amount);
   if (!bonusName.empty()) {
@@ -111,14 +123,13 @@ void ScoreManager::SetBonus(int amount, std::string_view bonusName) {
     }
     ActivateBonus(m_message);
   }
-  RunEvents::Bonus(bonusName, amount);
+  RunEvents::Report(BonusScored{bonusName, amount});
 }
 
 void ScoreManager::AddCoins(int amount, std::string_view bonusName) {
-  if (!GM::isPlaying()) return;
+  if (!RunState::isPlaying()) return;
   amount *= Multiplier;
   coins += amount;
-  Sponsors::OnCollectCoin(amount);
   if (!bonusName.empty()) {
     m_message.assign(bonusName);
     if (amount > 0) {
@@ -127,7 +138,7 @@ void ScoreManager::AddCoins(int amount, std::string_view bonusName) {
     }
     ActivateBonus(m_message);
   }
-  RunEvents::Coins(amount);
+  RunEvents::Report(CoinsCollected{amount});
 }
 
 void ScoreManager::ActivateBonus(std::string_view message) {
@@ -213,9 +224,10 @@ void ScoreManager::PitBonus() {
 }
 
 void ScoreManager::CrateBonus(CrateType crateType, std::string_view crateName) {
+  // The pickup itself (with the crate's name) is the crate's event.
+  (void)crateName;
   if (!instance) return;
   instance->crates[CrateIndex(crateType)] += 1;
-  if (GM::isPlaying()) RunEvents::Event("crate", {{"crate", crateName}});
   instance->SetBonus(CrateScore, "Crate");
 }
 
@@ -233,7 +245,7 @@ void ScoreManager::SlamBonus(CarBody* other) {
 
 void ScoreManager::HitBonus(CarBody* other, bool slam) {
   if (!CanCollisionBonus) return;
-  Sponsors::OnCarHit(other, slam);
+  RunEvents::Report(CarHit{other, slam});
   m_hitCooldown = StartRoutine(HitCooldown(slam));
 }
 
@@ -253,8 +265,7 @@ void ScoreManager::LapBonus() {
   const int displayLap = self->lap + self->lapOffset;
   NameWithNumber name("Lap ", displayLap);
   self->SetBonus(self->lap == 1 ? 0 : self->lap * LapScoreMultiplier, name.view());
-  if (GM::isPlaying()) RunEvents::Lap(self->lap, displayLap);
-  Sponsors::OnLapComplete(self->lap, displayLap);
+  RunEvents::Report(LapCompleted{self->lap, displayLap});
 }
 
 // ---- Laps and overtakes ----
@@ -266,25 +277,25 @@ void ScoreManager::CheckOvertake(RacerController& racer, float playerTheta) {
   if (racer.aheadOfPlayer && d < kPi / 2) {
     // The player has passed it.
     racer.aheadOfPlayer = false;
-    if (!GM::isRightTurn()) {
+    if (!RunState::isRightTurn()) {
       OvertakeBonus();
       PlayWhoosh(racer);
-      Sponsors::OnOvertake(BodyOf(racer));
+      RunEvents::Report(Overtook{BodyOf(racer)});
     }
   } else if (!racer.aheadOfPlayer && d > 1.5f * kPi) {
     // It has got ahead: in Mirrex it came the other way and the player dodged it.
     racer.aheadOfPlayer = true;
-    if (GM::isRightTurn()) {
+    if (RunState::isRightTurn()) {
       RightTurnDodgeBonus();
       PlayWhoosh(racer);
     } else {
-      Sponsors::OnOvertaken(BodyOf(racer));
+      RunEvents::Report(OvertakenBy{BodyOf(racer)});
     }
   }
 }
 
 void ScoreManager::CheckLap(float playerTheta) {
-  const float s = GM::isRightTurn() ? -1.0f : 1.0f;
+  const float s = RunState::isRightTurn() ? -1.0f : 1.0f;
   if (MathExtension::mod(s * (playerTheta - angleTarget), kTwoPi) >= kPi / 2) return;
   if (incrementLap) {
     incrementLap = false;
@@ -299,7 +310,7 @@ void ScoreManager::CheckLap(float playerTheta) {
 
 void ScoreManager::PlayWhoosh(const RacerController& racer) const {
   // Only where the player can hear it: behind the menus the player's car is put away.
-  if (!Whoosh || !SoundManager::instance || !GM::playerActive()) return;
+  if (!Whoosh || !SoundManager::instance || !TrackManager::playerActive()) return;
   SoundManager::instance->PlayClipAtPoint(Whoosh, racer.m_transform->position());
 }
 
@@ -307,16 +318,16 @@ void ScoreManager::FixedUpdate() {
   TrackManager* track = TrackManager::instance;
   if (!track) return;
   const float p = track->GetPlayerTheta();
-  if (ObstacleSpawner* spawner = ObstacleSpawner::instance)
-    for (const auto& entry : spawner->spawnedRacers)
-      if (entry.value) CheckOvertake(*entry.value, p);
+  if (const RacerSpawner* spawner = RacerSpawner::current)
+    for (int i = 0; i < spawner->racersOnTrack(); ++i)
+      if (RacerController* racer = spawner->racer(i)) CheckOvertake(*racer, p);
   CheckLap(p);
 }
 
 // ---- Per frame ----
 
 void ScoreManager::Update() {
-  if (!GM::isPlaying()) return;
+  if (!RunState::isPlaying()) return;
   const float dt = Time::deltaTime();
   score += dt * 4.0f * static_cast<float>(Multiplier);
   timer += dt;

@@ -17,6 +17,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "game/core/Singleton.h"
+#include "game/events/RunEvents.h"
 #include "game/progression/CrateType.h"
 
 namespace ovalon {
@@ -25,7 +26,7 @@ class CarBody;
 class RacerController;
 class Text;
 
-class ScoreManager : public Singleton<ScoreManager> {
+class ScoreManager : public Singleton<ScoreManager>, public RunEventListener {
  public:
   // Points before the multiplier.
   static constexpr int PowerupScore = 250;
@@ -94,7 +95,13 @@ class ScoreManager : public Singleton<ScoreManager> {
   float bonusAlpha(int slot) const { return m_slots[slot].alpha; }
 
   // ---- Operations ----
+  // Registers with the scene and subscribes to the run's events (ahead of the deals).
+  void SetInstance() override;
+  // Also hands the player's controller the run clock.
   void Initialize() override;
+  // The player's contacts with racers and the takedowns score.
+  void On(const PlayerHitRacer& e) override;
+  void On(const RacerWrecked& e) override;
   // A fresh run's score (the game flow calls it at the start of a run and again at "Go!").
   void ResetScore();
   // amount x Multiplier points, shown as `bonusName` followed by " +" and the points.

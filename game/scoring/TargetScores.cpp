@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/RunState.h"
 #include "game/data/Catalogue.h"
 #include "game/services/AssetJson.h"
 
@@ -89,7 +89,7 @@ const std::vector<TargetScore>& TargetScores::ScoresOf(int gameMode) const {
 }
 
 std::vector<TargetScore> TargetScores::GetCurrentScores() const {
-  return ScoresOf(static_cast<int>(GameplayManager::CurrentMode));
+  return ScoresOf(static_cast<int>(RunState::mode()));
 }
 
 int TargetScores::maxOvalonScore() const { return Best(OvalonScores); }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/sim/RunEvents.h"
+#include "game/sim/RunEventLines.h"
 
 namespace ovalon {
 

@@ -19,8 +19,8 @@
 #include "engine/render/Screen.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
-#include "game/core/GameplayManager.h"
-#include "game/core/ResumeRunHelper.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/data/GameData.h"
@@ -50,7 +50,7 @@ constexpr double kRestartWaitSeconds = 10.0;
 bool ParseMode(const std::string& name, GameplayManager::GameMode& mode) {
   for (auto m : {GameplayManager::GameMode::Ovalon, GameplayManager::GameMode::Dustara,
                  GameplayManager::GameMode::Mirrex})
-    if (name == RunEvents::ModeName(static_cast<int>(m))) {
+    if (name == GameModes::Name(m)) {
       mode = m;
       return true;
     }
@@ -233,7 +233,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_input.Reset();
   m_input.SetTouchPoint({Screen::width() * 0.5f, Screen::height() * 0.5f});
   Input::SetSource(&m_input);
-  RunEvents::SetSink(m_watcher.get());
+  m_lines = std::make_unique<RunEventLines>(m_watcher.get());
   m_begun = true;
 
   SceneManager::LoadScene(m_options.scene);
@@ -247,7 +247,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
     Finish(nullptr);
     return fail("scene \"" + name + "\" has no game flow");
   }
-  if (mode != GameplayManager::CurrentMode) flow->SetGameMode(mode);
+  if (mode != RunState::mode()) flow->SetGameMode(mode);
   if (m_options.cash >= 0) GameData::SetCash(m_options.cash);
   // Then the run, as the "Race" button starts it.
   StartRun();
@@ -279,7 +279,7 @@ bool Simulator::Step() {
     BotView view;
     view.time = Time::timeAsDouble();
     view.frame = m_frame;
-    Transform* car = PlayerController::playerTransform;
+    Transform* car = TrackManager::playerTransform;
     view.carActive = car && GameplayManager::playerActive();
     if (view.carActive && TrackManager::instance) {
       Vector3 p = car->position();
@@ -331,7 +331,7 @@ bool Simulator::Step() {
   }
   // The next run starts from the menu, as a player would press "Race" again once the game is back there
   // (or from the end of the run if the scene stays there).
-  if (m_restartPending && (GameplayManager::CurrentState == GameplayManager::GameState::MainMenu ||
+  if (m_restartPending && (RunState::state() == GameplayManager::GameState::MainMenu ||
                            Time::timeAsDouble() + kClockSlack >= m_wreckTime + kRestartWaitSeconds)) {
     m_restartPending = false;
     StartRun();
@@ -343,11 +343,11 @@ void Simulator::ReportField() {
   const ObstacleSpawner* spawner = ObstacleSpawner::instance;
   if (!spawner || !GameplayManager::isPlaying()) return;
   // A new oil racer, and the player's car sliding into oil.
-  if (spawner->oilRacer && spawner->oilRacer != m_lastOilRacer) RunEvents::Event("oil_racer");
+  if (spawner->oilRacer && spawner->oilRacer != m_lastOilRacer) m_lines->Emit("oil_racer");
   m_lastOilRacer = spawner->oilRacer;
   const PlayerController* player = PlayerController::instance;
   const bool oiled = player && player->m_carPhysics && player->m_carPhysics->oilAmount > 0;
-  if (oiled && !m_oiled) RunEvents::Event("oil");
+  if (oiled && !m_oiled) m_lines->Emit("oil");
   m_oiled = oiled;
   // What is on the track, every ten seconds of game time.
   const double t = Time::timeAsDouble();
@@ -355,7 +355,7 @@ void Simulator::ReportField() {
   m_nextFieldReport = (std::floor(t / kFieldReportSeconds + kClockSlack) + 1) * kFieldReportSeconds;
   int oil = 0, cracks = 0;
   for (const DecalData& d : GroundDecals::UsedDecals) (d.decalType == DecalTypes::Oil ? oil : cracks) += 1;
-  RunEvents::Event("field", {{"racers", static_cast<int>(spawner->spawnedRacers.size())},
+  m_lines->Emit("field", {{"racers", static_cast<int>(spawner->spawnedRacers.size())},
                              {"coins", static_cast<int>(spawner->spawnedCoins.size())},
                              {"boxes", static_cast<int>(spawner->spawnedPowerups.size())},
                              {"crates", static_cast<int>(spawner->spawnedCrates.size())},
@@ -368,7 +368,7 @@ bool Simulator::TakeResumeOffer() {
   if (!offer || !offer->canResume) return false;
   // What the run-ended screen shows: the price, the payout the resume takes back, the cash. A "resume"
   // line follows when the offer is taken.
-  RunEvents::Event("resume_offer",
+  m_lines->Emit("resume_offer",
                    {{"price", ResumeRunHelper::price()},
                     {"payout", GameplayManager::instance ? GameplayManager::instance->temporaryEarnings() : 0},
                     {"cash", GameData::GetCash()}});
@@ -417,7 +417,7 @@ bool Simulator::Finish(std::string* error) {
     }
     m_recording = false;
   }
-  RunEvents::SetSink(nullptr);
+  m_lines.reset();
   // The run ends as the game does when it is closed (the managers save the store).
   Engine::SendApplicationQuit();
   Engine::Reset();
@@ -428,7 +428,7 @@ bool Simulator::Finish(std::string* error) {
 
 void Simulator::Cleanup() {
   Engine::SetWatched(true);
-  if (RunEvents::sink() == m_watcher.get()) RunEvents::SetSink(nullptr);
+  m_lines.reset();
   if (m_events) {
     std::fclose(m_events);
     m_events = nullptr;

@@ -105,6 +105,7 @@ class Simulator {
   bool m_recording = false;
   std::unique_ptr<Bot> m_bot;
   std::unique_ptr<Watcher> m_watcher;
+  std::unique_ptr<RunEventLines> m_lines;
   std::FILE* m_events = nullptr;
   std::string m_tempDir;
   int64_t m_frameLimit = 0;

@@ -5,12 +5,13 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/PlayerController.h"
+#include "game/core/TrackManager.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/Collectables.h"
 #include "game/spawning/ObstacleSpawner.h"
-#include "game/spawning/PowerupReceiver.h"
+#include "game/cars/PowerupReceiver.h"
 
 namespace ovalon {
 
@@ -42,7 +43,7 @@ void Coin::OnTriggerEnter(Collider& other) {
 
 void Coin::FixedUpdate() {
   const PowerupReceiver* powerups = PowerupReceiver::current;
-  const Transform* car = PlayerController::playerTransform;
+  const Transform* car = TrackManager::playerTransform;
   if (!powerups || !powerups->isMagnet() || !car || !m_rigidbody) return;
   const Vector3 from = m_rigidbody->position();
   const float speed = MagnetSpeed((from - car->position()).sqrMagnitude());

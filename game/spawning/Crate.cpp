@@ -9,7 +9,7 @@
 #include "game/spawning/Collectables.h"
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/SpecialCollect.h"
-#include "game/sponsors/Sponsors.h"
+#include "game/events/RunEvents.h"
 
 namespace ovalon {
 
@@ -48,8 +48,9 @@ void Crate::Collect() {
   collected = true;
   if (sound)
     if (SoundManager* sounds = SoundManager::instance) sounds->Play2D(sound);
-  ScoreManager::CrateBonus(crateType, crateParameters ? std::string_view(crateParameters->name) : "");
-  Sponsors::OnCrate();
+  const std::string_view name = crateParameters ? std::string_view(crateParameters->name) : "";
+  RunEvents::Report(CrateCollected{static_cast<int>(crateType), name});
+  ScoreManager::CrateBonus(crateType, name);
   // The flying crate starts where the crate was seen.
   if (SpecialCollect* flying = SpecialCollect::instance) {
     if (const Camera* main = Camera::main()) {

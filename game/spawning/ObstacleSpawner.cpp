@@ -13,7 +13,7 @@
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerController.h"
 #include "game/core/EnhancedTime.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/RunState.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
@@ -41,19 +41,19 @@ float RunTimer() {
 // ---- Mode-dependent distances ----
 
 float ObstacleSpawner::maxThetaAhead() {
-  return GameplayManager::isRightTurnRunning() ? maxThetaBehindABS : maxThetaAheadABS;
+  return RunState::isRightTurnRunning() ? maxThetaBehindABS : maxThetaAheadABS;
 }
 float ObstacleSpawner::maxThetaBehind() {
-  return GameplayManager::isRightTurnRunning() ? maxThetaAheadABS : maxThetaBehindABS;
+  return RunState::isRightTurnRunning() ? maxThetaAheadABS : maxThetaBehindABS;
 }
 float ObstacleSpawner::spawnAheadBy() {
-  return GameplayManager::isRightTurnRunning() ? -spawnAheadByABS : spawnAheadByABS;
+  return RunState::isRightTurnRunning() ? -spawnAheadByABS : spawnAheadByABS;
 }
 float ObstacleSpawner::runEndedSpawnBehindBy() {
-  return GameplayManager::isRightTurn() ? spawnAheadByABS : runEndedSpawnBehindByABS;
+  return RunState::isRightTurn() ? spawnAheadByABS : runEndedSpawnBehindByABS;
 }
 float ObstacleSpawner::distanceBetweenCoins() {
-  return GameplayManager::isRightTurn() ? -absDistanceBetweenCoins : absDistanceBetweenCoins;
+  return RunState::isRightTurn() ? -absDistanceBetweenCoins : absDistanceBetweenCoins;
 }
 float ObstacleSpawner::oilRacerChance() {
   if (challengeRules && challengeRules->customOilRate >= 0.0f) return challengeRules->customOilRate;
@@ -167,7 +167,7 @@ void ObstacleSpawner::StartMenuSpawnLoop() { StartRoutine(MenuSpawnLoop()); }
 
 void ObstacleSpawner::SetPowerupTick() {
   spawnTick = 0;
-  powerupSpawnTick = GameplayManager::isRightTurn() ? Random::Range(2, 5) : Random::Range(3, 7);
+  powerupSpawnTick = RunState::isRightTurn() ? Random::Range(2, 5) : Random::Range(3, 7);
 }
 
 Routine ObstacleSpawner::GameplaySpawnLoop(bool doFullSpawn) {
@@ -178,8 +178,8 @@ Routine ObstacleSpawner::GameplaySpawnLoop(bool doFullSpawn) {
   SetPowerupTick();
   // 3.
   if (doFullSpawn) {
-    const float playerTheta = GameplayManager::instance ? GameplayManager::instance->PlayerStartTheta() : 0.0f;
-    if (GameplayManager::isRightTurn()) DoFullSpawn(playerTheta, -0.01f, true);
+    const float playerTheta = RunState::modeInfo().startTheta;
+    if (RunState::isRightTurn()) DoFullSpawn(playerTheta, -0.01f, true);
     else DoFullSpawn(playerTheta, Random::Range(Mathf::PI / 4.0f, Mathf::PI / 2.0f), false);
   }
   // 4.
@@ -187,7 +187,7 @@ Routine ObstacleSpawner::GameplaySpawnLoop(bool doFullSpawn) {
   // 5. The ticks.
   while (true) {
     ++spawnTick;
-    if (GameplayManager::isPlaying()) {
+    if (RunState::isPlaying()) {
       SpawnRacerGameplay();
       PoolOutOfRangeCollectables();
       if (spawnTick >= powerupSpawnTick) {
@@ -197,7 +197,7 @@ Routine ObstacleSpawner::GameplaySpawnLoop(bool doFullSpawn) {
       if (Random::value() <= COIN_CHANCE) SpawnCoins();
       if (Random::value() <= CRATE_CHANCE) SpawnCrate();
       co_await WaitForSeconds(Random::Range(0.5f, 2.0f));
-    } else if (GameplayManager::isEnded()) {
+    } else if (RunState::isEnded()) {
       // Racers keep coming round the wreck.
       SpawnRacerAtTheta(PlayerTheta() - runEndedSpawnBehindBy(),
                         PlayerMinSpeed() + Random::Range(minSpeedVariance, maxSpeedVariance));
@@ -213,7 +213,7 @@ Routine ObstacleSpawner::MenuSpawnLoop() {
   DoFullSpawn(0.0f);
   while (true) {
     co_await WaitForSeconds(Random::Range(0.05f, 0.6f));
-    if (GameplayManager::isRunning()) co_return;
+    if (RunState::isRunning()) co_return;
     float speed = PlayerMinSpeed();
     if (Random::value() < 0.025f) speed *= 0.5f;
     else speed += Random::Range(minSpeedVariance, maxSpeedVariance);
@@ -228,7 +228,7 @@ Routine ObstacleSpawner::OilSpawnLoop() {
   co_await WaitForSeconds(2.0f);
   while (true) {
     if (oilRacer != mine) co_return;
-    if (!GameplayManager::isPlaying() || !oilRacer || !oilRacer->gameObject()->activeInHierarchy()) {
+    if (!RunState::isPlaying() || !oilRacer || !oilRacer->gameObject()->activeInHierarchy()) {
       oilRacer = nullptr;
       co_return;
     }
@@ -246,7 +246,7 @@ RacerController* ObstacleSpawner::SpawnRacerGameplay() {
   if (pooledRacers.empty()) return nullptr;
   const float playerTheta = PlayerTheta();
   // Racers never come from behind in Mirrex.
-  if (Random::value() <= spawnBehindChance() && !GameplayManager::isRightTurnRunning())
+  if (Random::value() <= spawnBehindChance() && !RunState::isRightTurnRunning())
     return SpawnRacerAtTheta(playerTheta - spawnBehindBy, true);
   RacerController* racer = SpawnRacerAtTheta(playerTheta + spawnAheadBy(), false);
   if (!racer) return nullptr;
@@ -262,7 +262,7 @@ RacerController* ObstacleSpawner::SpawnRacerGameplay() {
 
 RacerController* ObstacleSpawner::SpawnRacerAtTheta(float spawnTheta, bool behindPlayer) {
   // The oil racer: slow, ahead, never in the first seconds of a run, one at a time.
-  if (GameplayManager::isPlaying() && !behindPlayer && Random::value() < oilRacerChance() && !oilRacer &&
+  if (RunState::isPlaying() && !behindPlayer && Random::value() < oilRacerChance() && !oilRacer &&
       RunTimer() > oilRacerAfter) {
     RacerController* racer = SpawnRacerAtTheta(spawnTheta, PlayerSpeed() * 0.6f);
     if (!racer) return nullptr;
@@ -368,7 +368,7 @@ void ObstacleSpawner::DisableDespawning() { noDespawning = true; }
 bool ObstacleSpawner::PositionCollectable(Transform* target, float xRadius, float zRadius, float theta, float offset) {
   RaycastHit hit;
   if (!target || !TrackManager::GetHit(theta, xRadius, zRadius, hit)) return false;
-  const float ahead = GameplayManager::isRightTurn() ? -kFacingAhead : kFacingAhead;
+  const float ahead = RunState::isRightTurn() ? -kFacingAhead : kFacingAhead;
   Vector3 direction = TrackManager::instance ? TrackManager::instance->GetDirectionAhead(hit.point, ahead, true)
                                              : Vector3::forward();
   target->SetPositionAndRotation(hit.point + hit.normal * offset, Quaternion::LookRotation(-direction, hit.normal));
@@ -568,7 +568,7 @@ void ObstacleSpawner::PoolOutOfRangeCollectables() {
 
 bool ObstacleSpawner::isOutOfRange(float theta) const {
   if (noDespawning) return false;
-  const float playerTheta = GameplayManager::playerActive() ? PlayerTheta() : 0.0f;
+  const float playerTheta = TrackManager::playerActive() ? PlayerTheta() : 0.0f;
   const float a = MathExtension::mod(theta - playerTheta, kTwoPi);
   if (a <= Mathf::PI && a >= maxThetaAhead()) return true;
   const float b = MathExtension::mod(playerTheta - theta, kTwoPi);

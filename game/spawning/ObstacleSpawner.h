@@ -163,6 +163,8 @@ class ObstacleSpawner : public Singleton<ObstacleSpawner>, public RacerSpawner {
   bool isOutOfRange(float theta) const override;
   bool isOutOfRange(Vector3 position) const;
   bool isRacer(const GameObject* object) const override;
+  int racersOnTrack() const override { return static_cast<int>(spawnedRacers.size()); }
+  RacerController* racer(int index) const override { return spawnedRacers.at(static_cast<size_t>(index)).value; }
   void SetRacerBodies(const std::vector<Template>& bodies);
 
   // Places a pickup on the road at a track point, raised along the ground normal and facing the oncoming

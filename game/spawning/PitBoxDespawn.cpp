@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/cars/PlayerController.h"
+#include "game/core/TrackManager.h"
 
 namespace ovalon {
 
@@ -17,7 +18,7 @@ void PitBoxDespawn::SetShadowOnly(bool shadowOnly) {
 }
 
 void PitBoxDespawn::Update() {
-  const Transform* car = PlayerController::playerTransform;
+  const Transform* car = TrackManager::playerTransform;
   if (!car) return;
   SetShadowOnly(Vector3::Dot(transform()->forward(), car->right()) > threshold);
 }

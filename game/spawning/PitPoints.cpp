@@ -3,10 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/RunState.h"
 #include "game/scoring/ScoreManager.h"
-#include "game/sim/RunEvents.h"
-#include "game/sponsors/Sponsors.h"
+#include "game/events/RunEvents.h"
 
 namespace ovalon {
 
@@ -18,9 +17,8 @@ void PitPoints::OnEnable() {
 void PitPoints::OnTriggerEnter(Collider& other) {
   const Rigidbody* body = other.attachedRigidbody();
   if (!canPit || !body || !body->gameObject()->CompareTag("Player")) return;
-  if (GameplayManager::isPlaying()) RunEvents::Event("pit_stop");
+  RunEvents::Report(PitStopMade{});
   ScoreManager::PitBonus();
-  Sponsors::OnPit();
   StartRoutine(Cooldown());
 }
 

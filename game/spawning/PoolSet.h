@@ -76,6 +76,7 @@ class PoolMap {
     return true;
   }
   void clear() { m_entries.clear(); }
+  const Entry& at(size_t i) const { return m_entries[i]; }
   auto begin() const { return m_entries.begin(); }
   auto end() const { return m_entries.end(); }
   const Entry& operator[](size_t i) const { return m_entries[i]; }

@@ -8,10 +8,10 @@
 #include "game/presentation/GraphicsManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/scoring/ScoreManager.h"
-#include "game/sim/RunEvents.h"
+#include "game/events/RunEvents.h"
 #include "game/spawning/Collectables.h"
 #include "game/spawning/ObstacleSpawner.h"
-#include "game/spawning/PowerupReceiver.h"
+#include "game/cars/PowerupReceiver.h"
 #include "game/spawning/PowerupTypes.h"
 #include "game/sponsors/Sponsors.h"
 
@@ -65,14 +65,14 @@ int Powerup::Collect() {
   // 4. The whole row goes.
   if (ObstacleSpawner* spawner = ObstacleSpawner::instance) spawner->PoolPowerups(gameObject());
   // 5.
-  RunEvents::Powerup(PowerupTypeName(type));
+  RunEvents::Report(PowerupBoxOpened{type});
   if (PowerupReceiver* receiver = PowerupReceiver::current) {
     receiver->AcquirePowerup(type);
   } else {
     // No powerup effects in this scene: the pickup still scores, counts and reaches the sponsors.
     ScoreManager::PowerupBonus(static_cast<int>(PowerupTypes::None));
     Statistics::PowerupsUsed += 1;
-    Sponsors::OnCollectPowerup(type);
+    RunEvents::Report(PowerupCollected{type});
   }
   return type;
 }

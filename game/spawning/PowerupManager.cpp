@@ -26,7 +26,7 @@
 #include "game/services/ServiceSettings.h"
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/TurboStretch.h"
-#include "game/sponsors/Sponsors.h"
+#include "game/events/RunEvents.h"
 
 namespace ovalon {
 
@@ -58,7 +58,7 @@ void PowerupManager::Awake() { PowerupReceiver::current = this; }
 
 void PowerupManager::OnDestroy() {
   if (PowerupReceiver::current == this) PowerupReceiver::current = nullptr;
-  isMetal = isIce = magnetOn = isTurbo = false;
+  m_metal = m_ice = m_magnet = m_turbo = false;
 }
 
 void PowerupManager::Initialize() {
@@ -106,7 +106,7 @@ void PowerupManager::AcquirePowerup(int powerup) {
   // Taken or not, the pickup scores, counts and reaches the sponsors.
   ScoreManager::PowerupBonus(static_cast<int>(PowerupTypes::None));
   Statistics::PowerupsUsed += 1;
-  Sponsors::OnCollectPowerup(powerup);
+  RunEvents::Report(PowerupCollected{powerup});
 }
 
 void PowerupManager::Apply(PowerupTypes type, int slot) {
@@ -299,7 +299,7 @@ void PowerupManager::ResetPowerups() {
   metalVisualTime = 0.0f;
   ScoreManager::Multiplier = 1;
   ShowNormalLook();
-  isMetal = isIce = magnetOn = isTurbo = false;
+  m_metal = m_ice = m_magnet = m_turbo = false;
   StopAndClear(magnetParticles);
   StopAndClear(playerIceParticles);
   Show(magnetWave, false);
@@ -315,14 +315,14 @@ void PowerupManager::ResetPowerups() {
 
 Routine PowerupManager::Metal(float duration) {
   const double start = Time::timeAsDouble();
-  isMetal = true;
+  m_metal = true;
   SetPlayerMetal(true);
   co_await Until(start + duration - LengthOf(MetalReverse));
   PlayClip(MetalReverse);
   co_await Until(start + duration);
   // A running turbo keeps the car heavy.
-  SetPlayerMetal(isTurbo);
-  isMetal = false;
+  SetPlayerMetal(m_turbo);
+  m_metal = false;
   metalVisualTime = 0.0f;
   metalRunning = {};
 }
@@ -384,11 +384,11 @@ Routine PowerupManager::Multiplier(int multiplier, float delay) {
 Routine PowerupManager::Ice(float duration) {
   const double start = Time::timeAsDouble();
   if (playerIceParticles) playerIceParticles->Play();
-  isIce = true;
+  m_ice = true;
   co_await Until(start + duration - LengthOf(iceReverse));
   PlayClip(iceReverse);
   co_await Until(start + duration);
-  isIce = false;
+  m_ice = false;
   if (playerIceParticles) playerIceParticles->Stop();
   freezeRunning = {};
 }
@@ -396,7 +396,7 @@ Routine PowerupManager::Ice(float duration) {
 Routine PowerupManager::Magnet(float duration) {
   const double start = Time::timeAsDouble();
   if (magnetParticles) magnetParticles->Play();
-  magnetOn = true;
+  m_magnet = true;
   const float target = duration - LengthOf(MagnetEnd);
   const float loop = LengthOf(MagnetLoop);
   float elapsed = 0.0f;
@@ -410,7 +410,7 @@ Routine PowerupManager::Magnet(float duration) {
   co_await Until(start + target);
   PlayClip(MagnetEnd);
   co_await Until(start + duration);
-  magnetOn = false;
+  m_magnet = false;
   Show(magnetWave, false);
   if (magnetParticles) magnetParticles->Stop();
   magnetRunning = {};
@@ -418,7 +418,7 @@ Routine PowerupManager::Magnet(float duration) {
 
 Routine PowerupManager::Turbo(float duration) {
   const double start = Time::timeAsDouble();
-  isTurbo = true;
+  m_turbo = true;
   PlayOnTurboSound(turboMainSound);
   SetPlayerMetal(true);
   SetPlayerInvincible(true);
@@ -438,9 +438,9 @@ Routine PowerupManager::Turbo(float duration) {
   Show(turboCone, false);
   co_await Until(start + duration + kTurboCoolDown);
   // A running metal keeps the car heavy.
-  SetPlayerMetal(isMetal);
+  SetPlayerMetal(m_metal);
   SetPlayerInvincible(false);
-  isTurbo = false;
+  m_turbo = false;
   turboRunning = {};
 }
 

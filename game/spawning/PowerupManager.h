@@ -14,7 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Routine.h"
 #include "game/core/Singleton.h"
-#include "game/spawning/PowerupReceiver.h"
+#include "game/cars/PowerupReceiver.h"
 #include "game/spawning/PowerupTypes.h"
 
 namespace ovalon {
@@ -77,12 +77,6 @@ class PowerupManager : public Singleton<PowerupManager>, public PowerupReceiver 
   // 0 for the powerups without a bar.
   std::array<float, PowerupCount> powerupDurations{};
 
-  // The effect flags other parts of the game read. (The magnet's is `magnetOn`: `isMagnet()` is the receiver's
-  // question, which answers with it.)
-  static inline bool isMetal = false;
-  static inline bool isIce = false;
-  static inline bool magnetOn = false;
-  static inline bool isTurbo = false;
 
   // The upgrade values of the run, read from the save store at every reset (upgrades are bought between
   // runs), so that taking a powerup reads no stored setting.
@@ -101,7 +95,13 @@ class PowerupManager : public Singleton<PowerupManager>, public PowerupReceiver 
 
   // ---- Receiver ----
   void AcquirePowerup(int powerup) override;
-  bool isMagnet() const override { return magnetOn; }
+  // The effects running now (the rest of the game reads them through the receiver).
+  bool isMagnet() const override { return m_magnet; }
+  bool isIce() const override { return m_ice; }
+  bool isMetal() const { return m_metal; }
+  bool isTurbo() const { return m_turbo; }
+  AudioClipPtr freezeClip() const override { return freezeSound; }
+  AudioClipPtr unfreezeClip() const override { return unfreezeSound; }
 
   // The powerup in slot `index` (None out of range).
   PowerupTypes ActivePowerupID(int index) const;
@@ -115,6 +115,7 @@ class PowerupManager : public Singleton<PowerupManager>, public PowerupReceiver 
   void OnDestroy() override;
 
  private:
+  bool m_metal = false, m_ice = false, m_magnet = false, m_turbo = false;
   void Apply(PowerupTypes type, int slot);
   CarPhysics* PlayerPhysics() const;
   Material* CarMaterial() const;

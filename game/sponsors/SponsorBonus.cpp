@@ -1,13 +1,13 @@
 #include "game/sponsors/SponsorBonus.h"
 
 #include "engine/core/GameObject.h"
-#include "game/core/GameplayManager.h"
+#include "game/core/RunState.h"
 #include "game/scoring/ScoreManager.h"
 
 namespace ovalon {
 
 void SponsorBonus::AddEarnings(int amount, bool useMultiplier) {
-  if (!GameplayManager::isPlaying()) return;
+  if (!RunState::isPlaying()) return;
   setEarnings(earnings() + (useMultiplier ? amount * ScoreManager::Multiplier : amount));
   ScoreManager::SponsorBonus();
 }

@@ -27,6 +27,17 @@ SponsorBonus* Sponsors::LiveDeal() { return bonusValid() ? instance->bonus : nul
 
 // ---- Life cycle ----
 
+void Sponsors::SetInstance() {
+  Singleton<Sponsors>::SetInstance();
+  RunEvents::Subscribe(this);
+  ObjectiveSource::current = this;
+}
+
+void Sponsors::OnDestroy() {
+  RunEvents::Unsubscribe(this);
+  if (ObjectiveSource::current == this) ObjectiveSource::current = nullptr;
+}
+
 void Sponsors::Initialize() {
   m_earningsText.reserve(32);
   if (sponsorDisplay) sponsorDisplay->SetActive(bonus != nullptr);

@@ -1,15 +1,18 @@
 #pragma once
-// The one channel for run events: car, health, score and pickup code report what happens here, and the hub
+// The sponsor hub: it listens to the run's event hub (car, health, score and pickup code report there) and
 // passes each event on to the active sponsor deal and counts the lifetime statistics. The deal is live
 // (`inRun`) from a run's "Go!" (and a resume's) until the run ends: outside that nothing reaches the deal,
 // except the player's collisions, and no statistic counts. The hub also shows the deal's earnings in the
 // run overlay.
 //
-// The hooks are static calls (`Sponsors::OnPit()`); without a hub they do nothing.
+// The hooks are also static calls (`Sponsors::OnPit()`), which the hub's events reach; without a sponsor hub
+// they do nothing. It also answers, for the AI cars, whether the deal wants a marker over a car.
 #include <functional>
 #include <string>
 
+#include "game/cars/ObjectiveSource.h"
 #include "game/core/Singleton.h"
+#include "game/events/RunEvents.h"
 
 namespace ovalon {
 
@@ -21,7 +24,7 @@ class SponsorBonus;
 class Text;
 class Transform;
 
-class Sponsors : public Singleton<Sponsors> {
+class Sponsors : public Singleton<Sponsors>, public RunEventListener, public ObjectiveSource {
  public:
   // Gives the deal of the player car's primary sponsor, or null when the car has none. The deal object
   // belongs to its sponsor's profile and is reused for every run with that sponsor.
@@ -49,6 +52,9 @@ class Sponsors : public Singleton<Sponsors> {
   // A deal exists and is live.
   static bool bonusValid();
 
+  // Registers with the scene: subscribes to the run's events and answers for the AI cars' markers.
+  void SetInstance() override;
+  void OnDestroy() override;
   void Initialize() override;
   // The deal goes live and is (re)built from the car's livery (the game flow at "Go!").
   void ActivateBonuses();
@@ -80,6 +86,23 @@ class Sponsors : public Singleton<Sponsors> {
   static void OnPlayerCollisionExit(const Collision& collision);
   // The game flow at a wreck: the deal settles and goes idle.
   static void OnRunEnded();
+
+  // ---- The run's events, passed to the hooks above ----
+  void On(const RacerWrecked& e) override { OnCarWrecked(e.body); }
+  void On(const RacerFrozen& e) override { OnCarFreeze(e.racer, e.body); }
+  void On(const Overtook& e) override { OnOvertake(e.body); }
+  void On(const OvertakenBy& e) override { OnOvertaken(e.body); }
+  void On(const CoinsCollected& e) override { OnCollectCoin(e.amount); }
+  void On(const CarHit& e) override { OnCarHit(e.body, e.slam); }
+  void On(const LapCompleted& e) override { OnLapComplete(e.lap, e.displayLap); }
+  void On(const PowerupCollected& e) override { OnCollectPowerup(e.powerupType); }
+  void On(const PitStopMade&) override { OnPit(); }
+  void On(const CrateCollected&) override { OnCrate(); }
+  void On(const PlayerCollisionEntered& e) override { OnPlayerCollisionEnter(e.collision); }
+  void On(const PlayerCollisionExited& e) override { OnPlayerCollisionExit(e.collision); }
+  void On(const RunEnded&) override { OnRunEnded(); }
+
+  bool IsObjectiveCar(const CarBody* carBody) const override { return IsObjective(carBody); }
 
   void Update() override;
   void FixedUpdate() override;

@@ -1,5 +1,5 @@
-// The run events hub and its JSON-lines log: silent and allocation-free with nobody listening; with the
-// log attached every event comes out as one line in the log's fixed format.
+// The run's events as JSON lines: every logged event comes out as one line in the log's fixed format, the
+// owner's own lines in the same style, and the run-only lines only while a run is played.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "game/sim/RunEventLog.h"
-#include "game/sim/RunEvents.h"
-#include "support/AllocationCounter.h"
+#include "game/sim/RunEventLines.h"
+#include "game/core/RunState.h"
 
 namespace ovalon {
 namespace {
@@ -24,49 +24,27 @@ struct Recorder : RunEventSink {
   }
 };
 
-struct SinkGuard {
-  explicit SinkGuard(RunEventSink* s) { RunEvents::SetSink(s); }
-  ~SinkGuard() { RunEvents::SetSink(nullptr); }
-};
-
-TEST(RunEvents, NobodyListeningCostsNoAllocation) {
-  RunEvents::SetSink(nullptr);
-  std::string longName(100, 'x');
-  test::AllocationCounter::Scope scope;
-  for (int i = 0; i < 100; ++i) {
-    RunEvents::State(0, 2);
-    RunEvents::State("MainMenu", "Playing");
-    RunEvents::Countdown("3");
-    RunEvents::Lap(2, 2);
-    RunEvents::Bonus(longName, 20);
-    RunEvents::Coins(25);
-    RunEvents::Powerup("Turbo");
-    RunEvents::Wreck("health");
-    RunEvents::Payout(250, 0, 0, 250);
-    RunEvents::Resume();
-    RunEvents::Event("crate", {{"crate", "Rookie"}, {"count", 1}});
-  }
-  EXPECT_EQ(scope.count(), 0);
-  EXPECT_FALSE(RunEvents::listening());
+void ReportEveryLoggedKind() {
+  RunEvents::Report(StateChanged{GameState::MainMenu, GameState::Playing});
+  RunEvents::Report(StateChanged{GameState::Ended, static_cast<GameState>(7)});
+  RunEvents::Report(CountdownShown{"Go!"});
+  RunEvents::Report(LapCompleted{2, 2});
+  RunEvents::Report(BonusScored{"Lap 2", 20});
+  RunEvents::Report(CoinsCollected{25});
+  RunEvents::Report(PowerupBoxOpened{7});
+  RunEvents::Report(PlayerWrecked{"wrong_way"});
+  RunEvents::Report(RunPaidOut{250, 0, 0, 250});
+  RunEvents::Report(RunResumed{});
 }
 
-TEST(RunEvents, EachReportIsOneLineInTheLogFormat) {
+TEST(RunEventLines, EachReportIsOneLineInTheLogFormat) {
   Engine::Reset();
   Engine::RunFrames(90, 1.0 / 60.0);  // t = 1.5 s, frame 90
   Recorder rec;
-  SinkGuard guard(&rec);
-  ASSERT_TRUE(RunEvents::listening());
-  RunEvents::State(0, 2);
-  RunEvents::State(3, 7);
-  RunEvents::Countdown("Go!");
-  RunEvents::Lap(2, 2);
-  RunEvents::Bonus("Lap 2", 20);
-  RunEvents::Coins(25);
-  RunEvents::Powerup("Turbo");
-  RunEvents::Wreck("wrong_way");
-  RunEvents::Payout(250, 0, 0, 250);
-  RunEvents::Resume();
-  RunEvents::Event("mix", {{"n", 2.0}, {"f", 0.1f}, {"b", false}, {"none", nullptr}, {"big", int64_t(1) << 40},
+  RunEventLines lines(&rec);
+  RunState::SetState(GameState::Playing);
+  ReportEveryLoggedKind();
+  lines.Emit("mix", {{"n", 2.0}, {"f", 0.1f}, {"b", false}, {"none", nullptr}, {"big", int64_t(1) << 40},
                            {"q", "say \"hi\"\\\n\x01"}});
   const char* prefix = "{\"t\":1.500,\"frame\":90,";
   std::vector<std::string> expected = {
@@ -85,19 +63,35 @@ TEST(RunEvents, EachReportIsOneLineInTheLogFormat) {
   };
   ASSERT_EQ(rec.lines.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rec.lines[i], prefix + expected[i]) << i;
+
+  // Outside a run the lap, crate and pit-stop lines stay out; the others do not.
+  rec.lines.clear();
+  RunState::SetState(GameState::MainMenu);
+  RunEvents::Report(LapCompleted{1, 1});
+  RunEvents::Report(CrateCollected{0, "Rookie"});
+  RunEvents::Report(PitStopMade{});
+  RunEvents::Report(BonusScored{"Lap 1", 0});
+  ASSERT_EQ(rec.lines.size(), 1u);
+  RunState::SetState(GameState::Playing);
+  RunEvents::Report(CrateCollected{0, "Rookie"});
+  RunEvents::Report(PitStopMade{});
+  ASSERT_EQ(rec.lines.size(), 3u);
+  EXPECT_EQ(rec.lines[1], std::string(prefix) + "\"type\":\"crate\",\"crate\":\"Rookie\"}");
+  EXPECT_EQ(rec.lines[2], std::string(prefix) + "\"type\":\"pit_stop\"}");
+  RunState::Reset();
   Engine::Reset();
 }
 
-TEST(RunEvents, TheClockIsTheScaledGameClockAndTheLogWritesWholeLines) {
+TEST(RunEventLines, TheClockIsTheScaledGameClockAndTheLogWritesWholeLines) {
   Engine::Reset();
   Time::SetTimeScale(0.5f);
   Engine::RunFrames(60, 1.0 / 60.0);  // one real second at half speed
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
   RunEventLog log(f);
-  SinkGuard guard(&log);
-  RunEvents::Countdown("1");
-  RunEvents::Resume();
+  RunEventLines lines(&log);
+  RunEvents::Report(CountdownShown{"1"});
+  RunEvents::Report(RunResumed{});
   EXPECT_EQ(log.lineCount(), 2);
   std::rewind(f);
   char buf[256] = {};

@@ -155,7 +155,9 @@ TEST_F(SimCommand, TheSummaryCountsTheLapsTheLogReports) {
   int lastLap = 1, lapsDriven = 0;
   int bonusPoints = 0;
   for (const nlohmann::json& e : Events(Read(File("laps.jsonl")))) {
-    // Every run starts at lap 1 (announced at its start and again at "Go!").
+    // Every run starts at lap 1 (announced at "Go!"); a run still counting down when the time is up has
+    // scored nothing yet.
+    if (e["type"] == "countdown" && e["text"] == "3") lastLap = 1, bonusPoints = 0;
     if (e["type"] == "lap" && e["lap"] == 1) lastLap = 1;
     if (e["type"] == "lap") {
       EXPECT_GE(int(e["lap"]), lastLap) << e;

@@ -241,7 +241,7 @@ TEST_F(CarPhysicsTest, SkidAmountIsTheShareOfSlidingWheelsOnEitherTrack) {
   GraphicsManager* gm = Effects();
   for (Mode mode : {Mode::Ovalon, Mode::Dustara}) {
     SCOPED_TRACE(GameplayManager::ModeName(mode));
-    GameplayManager::CurrentMode = mode;
+    RunState::SetMode(mode);
     // All four wheels down and sliding at 10 m/s sideways (slide 1.25 > 1).
     ground->transform()->SetPosition({0, 0, 0});
     CarPhysics* car = Standing(0, {10, 0, 10});
@@ -270,7 +270,7 @@ TEST_F(CarPhysicsTest, DirtFliesFromEveryWheelOnTheDirtTrackWhileTheCarMoves) {
   GraphicsManager* gm = Effects();
   for (Mode mode : {Mode::Ovalon, Mode::Dustara}) {
     SCOPED_TRACE(GameplayManager::ModeName(mode));
-    GameplayManager::CurrentMode = mode;
+    RunState::SetMode(mode);
     CarPhysics* car = Standing(0, {0, 0, 5});
     car->DoUpdate(0, false);
     int flying = 0;
@@ -309,7 +309,7 @@ TEST_F(CarPhysicsTest, HandlingComesFromThePlayerControllerForEveryCar) {
   auto* controller = player->AddComponent<PlayerController>();
   controller->SetInstance();
   controller->SetEnabled(false);
-  GameplayManager::CurrentMode = Mode::Dustara;
+  RunState::SetMode(Mode::Dustara);
   CarPhysics* car = Standing(0, {5, 0, 10});
   car->DoUpdate(0, false);
   // Dirt grip: 0.02 x (5 + 10.2 x 0.25).
@@ -349,7 +349,7 @@ TEST_F(CarPhysicsTest, ApplyingABodySizesTheWheelArraysAndTheProbeWidth) {
 TEST_F(CarPhysicsTest, SteadyDrivingWithEffectsAllocatesNothing) {
   Ground();
   Effects();
-  GameplayManager::CurrentMode = Mode::Ovalon;
+  RunState::SetMode(Mode::Ovalon);
   std::vector<CarPhysics*> cars;
   for (int i = 0; i < 6; ++i) {
     CarPhysics* car = Car("car" + std::to_string(i), {-40.0f + 14.0f * i, 0.05f, 0});

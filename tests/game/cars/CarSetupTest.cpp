@@ -1,6 +1,7 @@
 // What a car takes from its body and from the run: the centre of mass measured on the body's collision
 // mesh (also for a body built under a car that is not live yet, and for a body sitting offset in the car),
 // and the target speed following the score's run timer.
+#include "support/ModeTuning.h"
 #include "CarTestScene.h"
 #include "engine/core/Log.h"
 #include "game/scoring/ScoreManager.h"
@@ -64,11 +65,12 @@ TEST_F(CarSetupTest, TheCentreOfMassSitsAFifthOfTheWayUpTheBody) {
 TEST_F(CarSetupTest, TheTargetSpeedFollowsTheScoresRunTimer) {
   CarPhysics* car = Car("player", {});
   auto* controller = car->gameObject()->AddComponent<PlayerController>();
-  controller->minStandardSpeed = 20;
-  controller->maxStandardSpeed = 40;
+  ModeTuning modes;
+  modes.Speeds(GameMode::Ovalon, 20, 40);
   controller->SetInstance();
   auto* score = scene()->CreateGameObject("score")->AddComponent<ScoreManager>();
   score->SetInstance();
+  score->Initialize();
   controller->runTime = 500;  // ignored while the score keeps the time
   const struct {
     float timer, speed;

@@ -19,7 +19,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerController.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
@@ -39,10 +39,10 @@ class CarTestScene : public ::testing::Test {
     Time::SetTimeScale(1.0f);
     Random::InitState(7);
     Physics::SetGravity({0, -9.81f, 0});
-    GameplayManager::CurrentMode = GameplayManager::GameMode::Ovalon;
-    GameplayManager::CurrentState = GameplayManager::GameState::MainMenu;
+    RunState::SetMode(GameplayManager::GameMode::Ovalon);
+    RunState::SetState(GameplayManager::GameState::MainMenu);
     CarPhysics::oilQuery = nullptr;
-    PlayerController::playerTransform = nullptr;
+    TrackManager::playerTransform = nullptr;
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static void Steps(int n) { Engine::RunFrames(n, kStep); }

@@ -2,11 +2,12 @@
 // counts as steering (touches not over the interface, the mouse, the space bar).
 #include <cmath>
 
+#include "support/ModeTuning.h"
 #include "CarTestScene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "game/cars/ActiveSelectable.h"
-#include "game/cars/PlayerInput.h"
+#include "game/core/PlayerInput.h"
 #include "game/cars/PlayerHealth.h"
 #include "engine/ui/UI.h"
 
@@ -32,12 +33,9 @@ class PlayerControllerTest : public CarTestScene {
     Screen::SetSize(800, 600);
     car = Car("player", {});
     controller = car->gameObject()->AddComponent<PlayerController>();
-    controller->minStandardSpeed = 20;
-    controller->maxStandardSpeed = 40;
-    controller->minDirtSpeed = 10;
-    controller->maxDirtSpeed = 30;
-    controller->minRightTurnSpeed = 25;
-    controller->maxRightTurnSpeed = 45;
+    modes.Speeds(GameMode::Ovalon, 20, 40);
+    modes.Speeds(GameMode::Dustara, 10, 30);
+    modes.Speeds(GameMode::Mirrex, 25, 45);
     controller->SetInstance();
   }
   void TearDown() override {
@@ -50,6 +48,7 @@ class PlayerControllerTest : public CarTestScene {
   // Lets the next frame latch what the script queued.
   static void Latch() { Input::Latch(); }
 
+  ModeTuning modes;
   ScriptedInput input;
   BottomBar bar;
   CarPhysics* car = nullptr;
@@ -70,8 +69,8 @@ TEST_F(PlayerControllerTest, TargetSpeedClimbsOverFourMinutesOfPlay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(GameplayManager::ModeName(c.mode));
-    GameplayManager::CurrentMode = c.mode;
-    GameplayManager::CurrentState = c.state;
+    RunState::SetMode(c.mode);
+    RunState::SetState(c.state);
     const float times[] = {0, 120, 240, 600};
     const float expected[] = {c.at0, c.at120, c.at240, c.at600};
     for (int i = 0; i < 4; ++i) {
@@ -82,13 +81,13 @@ TEST_F(PlayerControllerTest, TargetSpeedClimbsOverFourMinutesOfPlay) {
 }
 
 TEST_F(PlayerControllerTest, HandlingFollowsTheMode) {
-  GameplayManager::CurrentState = State::Playing;
-  GameplayManager::CurrentMode = Mode::Dustara;
+  RunState::SetState(State::Playing);
+  RunState::SetMode(Mode::Dustara);
   EXPECT_FLOAT_EQ(controller->baseGrip(), 5);
   EXPECT_FLOAT_EQ(controller->downforceGrip(), 0.25f);
   EXPECT_FLOAT_EQ(controller->rotationScalingFactor(), 0.045f);
   for (Mode m : {Mode::Ovalon, Mode::Mirrex}) {
-    GameplayManager::CurrentMode = m;
+    RunState::SetMode(m);
     EXPECT_FLOAT_EQ(controller->baseGrip(), 20);
     EXPECT_FLOAT_EQ(controller->downforceGrip(), 1);
     EXPECT_FLOAT_EQ(controller->rotationScalingFactor(), 0.03f);
@@ -101,11 +100,11 @@ TEST_F(PlayerControllerTest, TheRunClockRunsFromGoAndStartsOverWithANewRun) {
   auto* gm = scene()->CreateGameObject("flow")->AddComponent<GameplayManager>();
   gm->SetInstance();
   gm->RunUI = ui;
-  GameplayManager::CurrentState = State::Playing;
-  ui->SetActive(false);  // counting down
+  RunState::SetState(State::Playing);
+  RunState::SetPhase(RunPhase::Countdown);
   Steps(50);
   EXPECT_EQ(controller->runTime, 0.0f);
-  ui->SetActive(true);  // "Go!"
+  RunState::SetPhase(RunPhase::Racing);  // "Go!"
   Steps(50);
   EXPECT_NEAR(controller->runTime, 1.0f, 1e-4f);
   controller->Initialize();
@@ -115,7 +114,7 @@ TEST_F(PlayerControllerTest, TheRunClockRunsFromGoAndStartsOverWithANewRun) {
 TEST_F(PlayerControllerTest, InitializeMakesTheCarThePlayersAtMinimumSpeed) {
   car->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
   controller->Initialize();
-  EXPECT_EQ(PlayerController::playerTransform, car->transform());
+  EXPECT_EQ(TrackManager::playerTransform, car->transform());
   EXPECT_EQ(controller->m_carPhysics, car);
   const Vector3 v = car->attachedRigidbody->velocity();
   EXPECT_NEAR(v.x, 20.0f, 1e-4f);
@@ -146,13 +145,13 @@ TEST_F(PlayerControllerTest, WhatSteers) {
     c.press(input);
     Latch();
     for (Mode m : {Mode::Ovalon, Mode::Mirrex}) {
-      GameplayManager::CurrentMode = m;
+      RunState::SetMode(m);
       EXPECT_EQ(controller->CurrentSteer(), m == Mode::Mirrex ? -c.steer : c.steer);
       car->isWrecked = true;
       EXPECT_EQ(controller->CurrentSteer(), 0.0f);
       car->isWrecked = false;
     }
-    GameplayManager::CurrentMode = Mode::Ovalon;
+    RunState::SetMode(Mode::Ovalon);
     // Let go of everything.
     input.TouchUp(1, {0, 0});
     input.TouchUp(2, {0, 0});
@@ -223,7 +222,7 @@ TEST_F(PlayerControllerTest, HoldingASpaceBarTurnsTheCarLeftAndInMirrexRight) {
   Ground();
   for (Mode m : {Mode::Ovalon, Mode::Mirrex}) {
     SCOPED_TRACE(GameplayManager::ModeName(m));
-    GameplayManager::CurrentMode = m;
+    RunState::SetMode(m);
     car->transform()->SetPositionAndRotation({0, 0.02f, 0}, Quaternion::identity());
     controller->Initialize();
     car->attachedRigidbody->SetAngularVelocity(Vector3::zero());

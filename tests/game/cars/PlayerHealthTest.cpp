@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "CarTestScene.h"
+#include "support/RunEventListening.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/data/GameData.h"
 #include "game/progression/PowerupUpgrades.h"
-#include "game/sim/RunEvents.h"
+#include "game/sim/RunEventLines.h"
 #include "support/TestDataFolder.h"
 
 namespace ovalon::test {
@@ -40,7 +41,7 @@ class PlayerHealthTest : public CarTestScene {
     CarTestScene::SetUp();
     GameData::ResetForTesting();
     Physics::SetGravity(Vector3::zero());
-    RunEvents::SetSink(&log);
+    ListenToRunEvents(&log);
     car = Car("player", {0, 0, 0});
     car->gameObject()->tag = "Player";
     contacts = car->gameObject()->AddComponent<ContactCount>();
@@ -51,7 +52,7 @@ class PlayerHealthTest : public CarTestScene {
     flow->SetInstance();
   }
   void TearDown() override {
-    RunEvents::SetSink(nullptr);
+    ListenToRunEvents(nullptr);
     CarTestScene::TearDown();
     GameData::ResetForTesting();
   }
@@ -149,7 +150,7 @@ TEST_F(PlayerHealthTest, RunningOutOfHealthWrecksAndEndsOnlyARunThatIsPlayed) {
   for (State state : {State::MainMenu, State::Playing}) {
     SCOPED_TRACE(GameplayManager::StateName(state));
     log.causes.clear();
-    GameplayManager::CurrentState = state;
+    RunState::SetState(state);
     health->RestoreHealth();
     health->SetHealth(0.03f);
     car->transform()->SetPositionAndRotation({0, 0, 0}, Quaternion::identity());
@@ -161,11 +162,11 @@ TEST_F(PlayerHealthTest, RunningOutOfHealthWrecksAndEndsOnlyARunThatIsPlayed) {
     EXPECT_TRUE(car->isWrecked);
     EXPECT_EQ(health->lastWreckCause, WreckCause::Health);
     if (state == State::Playing) {
-      EXPECT_EQ(GameplayManager::CurrentState, State::Ended);
+      EXPECT_EQ(RunState::state(), State::Ended);
       EXPECT_EQ(log.causes, std::vector<std::string>{"health"});
       EXPECT_EQ(wrecks, 1);
     } else {
-      EXPECT_EQ(GameplayManager::CurrentState, State::MainMenu);
+      EXPECT_EQ(RunState::state(), State::MainMenu);
       EXPECT_TRUE(log.causes.empty());
       EXPECT_EQ(wrecks, 0);
     }
@@ -178,14 +179,14 @@ TEST_F(PlayerHealthTest, FallingOffTheWorldParksTheCarInAPitStallWrecked) {
   for (State state : {State::MainMenu, State::Playing}) {
     SCOPED_TRACE(GameplayManager::StateName(state));
     log.causes.clear();
-    GameplayManager::CurrentState = state;
+    RunState::SetState(state);
     health->RestoreHealth();
     health->invincible = true;  // also while invincible
     car->transform()->SetPosition({3, -5.01f, 3});
     health->FixedUpdate();
     EXPECT_EQ(car->transform()->position(), track->pitStalls[0]->position());
     EXPECT_TRUE(car->isWrecked);
-    EXPECT_EQ(GameplayManager::CurrentState, state == State::Playing ? State::Ended : State::MainMenu);
+    EXPECT_EQ(RunState::state(), state == State::Playing ? State::Ended : State::MainMenu);
     EXPECT_EQ(log.causes, state == State::Playing ? std::vector<std::string>{"fell"} : std::vector<std::string>{});
   }
   // At -5 itself nothing happens.
@@ -196,7 +197,7 @@ TEST_F(PlayerHealthTest, FallingOffTheWorldParksTheCarInAPitStallWrecked) {
 }
 
 TEST_F(PlayerHealthTest, TooSlowForTheTargetSpeedWrecksUnlessInvincible) {
-  GameplayManager::CurrentState = State::Playing;
+  RunState::SetState(State::Playing);
   car->speed = 20;
   struct Case {
     Vector3 v;
@@ -205,7 +206,7 @@ TEST_F(PlayerHealthTest, TooSlowForTheTargetSpeedWrecksUnlessInvincible) {
                {{0, 0, 2}, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.v.z << " invincible " << c.invincible);
-    GameplayManager::CurrentState = State::Playing;
+    RunState::SetState(State::Playing);
     health->RestoreHealth();
     health->invincible = c.invincible;
     SetLocalVelocity(car, c.v);
@@ -218,7 +219,7 @@ TEST_F(PlayerHealthTest, TooSlowForTheTargetSpeedWrecksUnlessInvincible) {
 }
 
 TEST_F(PlayerHealthTest, ACarItsPhysicsGaveUpOnIsReportedWithThatCause) {
-  GameplayManager::CurrentState = State::Playing;
+  RunState::SetState(State::Playing);
   car->speed = 20;
   car->WreckIfAirborne = 0.1f;
   for (int i = 0; i < 10; ++i) car->DoUpdate(0, false);  // no ground anywhere
@@ -234,7 +235,7 @@ TEST_F(PlayerHealthTest, FacingAgainstTheCameraForMoreThanTenSecondsWrecks) {
   cameraObject->AddComponent<Camera>();
   cameraObject->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
   ASSERT_EQ(Camera::main(), cameraObject->GetComponent<Camera>());
-  GameplayManager::CurrentState = State::Playing;
+  RunState::SetState(State::Playing);
   for (int i = 0; i < 500; ++i) health->FixedUpdate();  // 10.0 s
   EXPECT_FALSE(car->isWrecked);
   health->FixedUpdate();
@@ -243,7 +244,7 @@ TEST_F(PlayerHealthTest, FacingAgainstTheCameraForMoreThanTenSecondsWrecks) {
 
   // Turning round in time resets the timer.
   health->RestoreHealth();
-  GameplayManager::CurrentState = State::Playing;
+  RunState::SetState(State::Playing);
   for (int i = 0; i < 400; ++i) health->FixedUpdate();
   car->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
   health->FixedUpdate();

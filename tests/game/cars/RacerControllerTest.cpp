@@ -2,6 +2,7 @@
 // and the interceptors.
 #include <cmath>
 
+#include "support/ModeTuning.h"
 #include "CarTestScene.h"
 #include "engine/physics/Collision.h"
 #include "game/cars/AttackPlayer.h"
@@ -24,7 +25,7 @@ class RacerControllerTest : public CarTestScene {
     track = Track();
     player = Car("player", {0, 0.02f, -150 + 5});
     player->gameObject()->tag = "Player";
-    PlayerController::playerTransform = player->transform();
+    TrackManager::playerTransform = player->transform();
     Physics::SyncTransforms();
   }
   RacerController* Racer(float speed = 15) {
@@ -65,7 +66,7 @@ TEST_F(RacerControllerTest, APlacedRacerSitsOnTheGroundAndLooksAlongItsLanePerMo
   EXPECT_NEAR(RacerController::standardThetaAhead, 6.0f * Mathf::Deg2Rad, 1e-6f);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << GameplayManager::ModeName(c.mode) << " reversed " << c.reversed);
-    GameplayManager::CurrentMode = c.mode;
+    RunState::SetMode(c.mode);
     RacerController* racer = Racer(15);
     racer->reversed = c.reversed;
     const float theta = 1.0f;
@@ -91,7 +92,7 @@ TEST_F(RacerControllerTest, RacersHoldTheirLanesOnBothSurfaces) {
   controller->SetEnabled(false);
   for (Mode mode : {Mode::Ovalon, Mode::Dustara, Mode::Mirrex}) {
     SCOPED_TRACE(GameplayManager::ModeName(mode));
-    GameplayManager::CurrentMode = mode;
+    RunState::SetMode(mode);
     RacerController* inner = Racer(14);
     RacerController* outer = Racer(14);
     inner->reversed = outer->reversed = mode == Mode::Mirrex;
@@ -248,7 +249,7 @@ TEST_F(RacerControllerTest, PitLaneEntryAndExit) {
   // Only during a run, and never the player's car.
   racer->SendMessage("EnterPits");
   EXPECT_FLOAT_EQ(racer->XRadius, 80);
-  GameplayManager::CurrentState = State::Playing;
+  RunState::SetState(State::Playing);
   racer->SendMessage("EnterPits");
   EXPECT_FLOAT_EQ(racer->XRadius, track->pitLaneXRadius);
   EXPECT_FLOAT_EQ(racer->ZRadius, track->pitLaneZRadius);
@@ -290,7 +291,8 @@ TEST_F(RacerControllerTest, AttackersCloseInLightOnThePlayersLaneAndStayHeavyEls
   auto* controller = player->gameObject()->AddComponent<PlayerController>();
   controller->SetInstance();
   controller->SetEnabled(false);
-  controller->minStandardSpeed = controller->maxStandardSpeed = 20;
+  ModeTuning modes;
+  modes.Speeds(GameMode::Ovalon, 20, 20);
   RacerController* racer = Racer();
   auto* attack = racer->gameObject()->AddComponent<AttackPlayer>();
   racer->Initialize();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "support/RunEventListening.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -22,12 +23,12 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
-#include "game/core/GameplayManager.h"
-#include "game/core/SingletonManager.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/SingletonManager.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
-#include "game/sim/RunEvents.h"
+#include "game/sim/RunEventLines.h"
 #include "support/FreshStore.h"
 
 namespace ovalon::test {
@@ -101,7 +102,7 @@ class GameFlowScene : public FreshStore {
   void SetUp() override {
     FreshStore::SetUp();
     Reset();
-    RunEvents::SetSink(&events);
+    ListenToRunEvents(&events);
     Input::SetSource(&input);
     Build();
     AddExtras();
@@ -112,7 +113,7 @@ class GameFlowScene : public FreshStore {
   virtual void AddExtras() {}
   void TearDown() override {
     Input::SetSource(nullptr);
-    RunEvents::SetSink(nullptr);
+    ListenToRunEvents(nullptr);
     Reset();
     FreshStore::TearDown();
   }
@@ -121,9 +122,9 @@ class GameFlowScene : public FreshStore {
     Time::SetTimeScale(1.0f);
     Random::InitState(5);
     Physics::SetGravity({0, -9.81f, 0});
-    GameplayManager::CurrentMode = GameplayManager::GameMode::Ovalon;
-    GameplayManager::CurrentState = GameplayManager::GameState::MainMenu;
-    PlayerController::playerTransform = nullptr;
+    RunState::SetMode(GameplayManager::GameMode::Ovalon);
+    RunState::SetState(GameplayManager::GameState::MainMenu);
+    TrackManager::playerTransform = nullptr;
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static void Frames(int n) { Engine::RunFrames(n, kStep); }

@@ -2,6 +2,7 @@
 // the end, the resume, the pit lane, the booth and the demonstration drive.
 #include <cmath>
 
+#include "support/ModeTuning.h"
 #include "GameFlowScene.h"
 #include "engine/core/Log.h"
 #include "game/core/EnhancedTime.h"
@@ -60,8 +61,8 @@ TEST_F(StartUp, EveryManagerIsRegisteredBeforeAnyInitialisesWithPoolsFirstAndThe
   EXPECT_NE(std::find(managers.begin(), managers.end(), health), managers.end());
 
   // The game flow starts in the menu: Ovalon, menu camera only, the player's car put away.
-  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
-  EXPECT_EQ(GM::CurrentMode, GM::GameMode::Ovalon);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::mode(), GM::GameMode::Ovalon);
   EXPECT_EQ(ActiveCameras(), "0010");
   EXPECT_FALSE(GM::playerActive());
   EXPECT_FALSE(physics->isWrecked);
@@ -132,8 +133,10 @@ TEST_F(RunFlow, CountdownShowsEachTextASecondApartWhileTheAIHoldsTheCarThenHands
 }
 
 TEST_F(RunFlow, EachModeStartsAtItsAngleInItsDirectionAtItsMinimumSpeed) {
-  player->minDirtSpeed = 14;
-  player->minRightTurnSpeed = 24;
+  ModeTuning modes;
+  modes.Speeds(GameMode::Ovalon, 20, GameModes::Get(GameMode::Ovalon).maxSpeed);
+  modes.Speeds(GameMode::Dustara, 14, GameModes::Get(GameMode::Dustara).maxSpeed);
+  modes.Speeds(GameMode::Mirrex, 24, GameModes::Get(GameMode::Mirrex).maxSpeed);
   struct Case { GM::GameMode mode; float theta; bool reversed; float speed; };
   for (Case c : {Case{GM::GameMode::Ovalon, 1.75f * kPi, false, 20}, Case{GM::GameMode::Dustara, 1.75f * kPi, false, 14},
                  Case{GM::GameMode::Mirrex, 0.25f * kPi, true, 24}}) {
@@ -158,7 +161,7 @@ TEST_F(RunFlow, GoingBackToTheMenuDuringTheCountdownCancelsIt) {
   flow->StartNewRun();
   Seconds(2.1);
   flow->StartMenuAnimations();
-  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_FALSE(label.visible);
   EXPECT_FALSE(GM::playerActive());
   EXPECT_EQ(ActiveCameras(), "0010");
@@ -175,7 +178,7 @@ TEST_F(RunFlow, StopRunPaysOutOnlyARunUnderWay) {
     flow->StopRun();  // in the menu
     EXPECT_FALSE(log.Contains("Cash before"));
   }
-  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_EQ(Statistics::RacesComplete.get(), 0);
   EXPECT_TRUE(events.Texts("payout").empty());
 
@@ -183,7 +186,7 @@ TEST_F(RunFlow, StopRunPaysOutOnlyARunUnderWay) {
   Seconds(5);
   LogCapture log;
   flow->StopRun();
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+  EXPECT_EQ(RunState::state(), GM::GameState::Ended);
   EXPECT_TRUE(GM::isRunning());
   EXPECT_EQ(events.Texts("payout"), (std::vector<std::string>{"payout:0,0,300,300"}));
   EXPECT_EQ(events.Texts("state").back(), "state:Playing,Ended");
@@ -213,7 +216,7 @@ TEST_F(RunFlow, ResumeCountsDownInRealTimeWithTheGameFrozenAndContinuesTheRun) {
   flow->ResumeRun();
   EXPECT_EQ(Statistics::RacesComplete.get(), 0);
   EXPECT_EQ(Time::timeScale(), 0.0f);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+  EXPECT_EQ(RunState::state(), GM::GameState::Ended);
   EXPECT_FALSE(runUI->activeSelf());
   EXPECT_EQ(events.Texts("resume").size(), 1u);
   EXPECT_NEAR(track->GetWidth(car->transform()->position()), 0.5f, 0.01f);  // back on the middle lane
@@ -225,7 +228,7 @@ TEST_F(RunFlow, ResumeCountsDownInRealTimeWithTheGameFrozenAndContinuesTheRun) {
   EXPECT_FALSE(player->enabled() && GM::isPlaying());
   Seconds(2);
   EXPECT_EQ(label.shown, (std::vector<std::string>{"3", "2", "1", "Go!"}));
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(RunState::state(), GM::GameState::Playing);
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_TRUE(player->enabled());
   EXPECT_FALSE(ai->enabled());
@@ -242,7 +245,7 @@ using Garage = GameFlowScene;
 
 TEST_F(Garage, PitLaneParksTheCarInAStallAndKeepsItThere) {
   flow->EnterPitLane();
-  EXPECT_EQ(GM::CurrentState, GM::GameState::PitLane);
+  EXPECT_EQ(RunState::state(), GM::GameState::PitLane);
   EXPECT_EQ(ActiveCameras(), "0100");
   EXPECT_TRUE(GM::playerActive());
   EXPECT_FALSE(ai->enabled());
@@ -260,13 +263,13 @@ TEST_F(Garage, PitLaneParksTheCarInAStallAndKeepsItThere) {
 
 TEST_F(Garage, BoothAndDemonstrationDrive) {
   flow->EnterCustomizationBooth();
-  EXPECT_EQ(GM::CurrentState, GM::GameState::PitLane);
+  EXPECT_EQ(RunState::state(), GM::GameState::PitLane);
   EXPECT_EQ(ActiveCameras(), "0001");
   EXPECT_LT(Vector3::Distance(car->transform()->position(), track->customizationBooth->position()), 1e-4f);
   EXPECT_TRUE(physics->isWrecked);
 
   flow->TrackDriveMode();
-  EXPECT_EQ(GM::CurrentState, GM::GameState::PitLane);
+  EXPECT_EQ(RunState::state(), GM::GameState::PitLane);
   EXPECT_EQ(ActiveCameras(), "0100");
   EXPECT_TRUE(ai->enabled());
   EXPECT_FALSE(player->enabled());
@@ -296,7 +299,7 @@ TEST_F(Garage, ModeChangeSwapsTheScenery) {
   EXPECT_FALSE(GM::isRightTurnRunning());
   flow->StartNewRun();
   EXPECT_TRUE(GM::isRightTurnPlaying());
-  EXPECT_FLOAT_EQ(flow->PlayerStartTheta(), flow->RightTurnStartTheta);
+  EXPECT_FLOAT_EQ(flow->PlayerStartTheta(), GameModes::Get(GameMode::Mirrex).startTheta);
 }
 
 using Clock = GameFlowScene;

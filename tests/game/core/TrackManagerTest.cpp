@@ -31,7 +31,7 @@ class Track : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    PlayerController::playerTransform = nullptr;
+    TrackManager::playerTransform = nullptr;
     GameObject* go = SceneManager::GetActiveScene()->CreateGameObject("track");
     track = go->AddComponent<TrackManager>();
     track->minXRadius = 80;
@@ -42,7 +42,7 @@ class Track : public ::testing::Test {
     track->Initialize();
   }
   void TearDown() override {
-    PlayerController::playerTransform = nullptr;
+    TrackManager::playerTransform = nullptr;
     Engine::Reset();
   }
   TrackManager* track = nullptr;
@@ -202,7 +202,7 @@ TEST_F(Track, GroundProbeHitsFromAboveTheTrack) {
 
 TEST_F(Track, PlayerThetaIsWorkedOutOncePerPosition) {
   GameObject* car = SceneManager::GetActiveScene()->CreateGameObject("player");
-  PlayerController::playerTransform = car->transform();
+  TrackManager::playerTransform = car->transform();
   car->transform()->SetPosition(TrackManager::Evaluate(1.2f, 90, 48) + Vector3{0, 0.5f, 0});
   EXPECT_NEAR(track->GetPlayerTheta(), 1.2f, 1e-5f);
 

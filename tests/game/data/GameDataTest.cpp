@@ -325,7 +325,7 @@ TEST_F(GameDataTest, BytesForTheCloudCopy) {
   EXPECT_FALSE(GameData::isDirty());
   Restart();
   EXPECT_EQ(GameData::GetCash(), 999);
-  EXPECT_EQ(GameData::GetHighScoreDustara(), 4242);
+  EXPECT_EQ(GameData::GetHighScore(GameMode::Dustara), 4242);
   EXPECT_FALSE(GameData::HasKey("SelectedCar"));
 }
 
@@ -378,12 +378,12 @@ TEST_F(GameDataTest, Cash) {
 
 TEST_F(GameDataTest, HighScoresReportBeforeStoringAndOnlyWhenBeaten) {
   std::vector<std::pair<int, int>> reported;
-  GameData::SetLeaderboardReporter([&](int mode, int score) {
-    reported.emplace_back(mode, score);
+  GameData::SetLeaderboardReporter([&](GameMode mode, int score) {
+    reported.emplace_back(static_cast<int>(mode), score);
     EXPECT_NE(GameData::GetCurrentHighScore(), score);  // not stored yet
   });
   int mode = 0;
-  GameData::SetGameModeProvider([&] { return mode; });
+  GameData::SetGameModeProvider([&] { return static_cast<GameMode>(mode); });
 
   struct Case {
     int mode;
@@ -403,11 +403,11 @@ TEST_F(GameDataTest, HighScoresReportBeforeStoringAndOnlyWhenBeaten) {
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], std::make_pair(c.mode == 7 ? 0 : c.mode, 500));
   }
-  EXPECT_EQ(GameData::GetHighScoreOvalon(), 500);
-  GameData::SubmitScoreMirrex(900);
-  EXPECT_EQ(GameData::GetHighScoreMirrex(), 900);
-  GameData::SetHighScoreDustara(3);  // a set always reports and stores
-  EXPECT_EQ(GameData::GetHighScoreDustara(), 3);
+  EXPECT_EQ(GameData::GetHighScore(GameMode::Ovalon), 500);
+  GameData::SubmitScore(GameMode::Mirrex, 900);
+  EXPECT_EQ(GameData::GetHighScore(GameMode::Mirrex), 900);
+  GameData::SetHighScore(GameMode::Dustara, 3);  // a set always reports and stores
+  EXPECT_EQ(GameData::GetHighScore(GameMode::Dustara), 3);
   EXPECT_EQ(reported.back(), std::make_pair(1, 3));
 }
 

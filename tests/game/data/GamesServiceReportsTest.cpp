@@ -52,25 +52,25 @@ class GamesServiceReportsTest : public test::FreshStore {
 
 TEST_F(GamesServiceReportsTest, AHighScoreGoesToItsModesBoardAndTheReportIsConfirmed) {
   SignIn();
-  GameData::SetHighScoreDustara(700);
+  GameData::SetHighScore(GameMode::Dustara, 700);
   EXPECT_FALSE(GameData::GetBool("Leaderboard.Reported.lb-dustara", true));  // owed until confirmed
   ASSERT_TRUE(test::PumpMainThreadUntil([] { return GameData::GetBool("Leaderboard.Reported.lb-dustara", false); }));
   EXPECT_EQ(Best("lb-dustara"), 700);
   EXPECT_FALSE(Best("lb-ovalon"));
 
-  GameData::SubmitScoreMirrex(50);
-  GameData::SubmitScoreOvalon(10);
+  GameData::SubmitScore(GameMode::Mirrex, 50);
+  GameData::SubmitScore(GameMode::Ovalon, 10);
   MainThreadQueue::Drain();
   EXPECT_EQ(Best("lb-mirrex"), 50);
   EXPECT_EQ(Best("lb-ovalon"), 10);
-  EXPECT_EQ(GamesServiceReports::LeaderboardIdForMode(7), "lb-ovalon");
+  EXPECT_EQ(GamesServiceReports::LeaderboardIdForMode(static_cast<GameMode>(7)), "lb-ovalon");
 }
 
 TEST_F(GamesServiceReportsTest, ReportsWhileSignedOutStayOwed) {
-  GameData::SetHighScoreOvalon(300);
+  GameData::SetHighScore(GameMode::Ovalon, 300);
   GamesServiceReports::SubmitAchievement("FirstCar");
   MainThreadQueue::Drain();
-  EXPECT_EQ(GameData::GetHighScoreOvalon(), 300);
+  EXPECT_EQ(GameData::GetHighScore(GameMode::Ovalon), 300);
   EXPECT_FALSE(GameData::GetBool("Leaderboard.Reported.lb-ovalon", true));
   EXPECT_FALSE(GameData::GetBool("Achievement.Reported.FirstCar", true));
   // Keys never written read as reported.

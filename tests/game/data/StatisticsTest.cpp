@@ -115,9 +115,9 @@ TEST_F(StatisticsTest, EachRowShowsItsOwnStatistic) {
   };
   int value = 1001;
   for (const auto& w : wires) *w.stat = value++;
-  GameData::SetHighScoreOvalon(12345);
-  GameData::SetHighScoreDustara(678);
-  GameData::SetHighScoreMirrex(1000000);
+  GameData::SetHighScore(GameMode::Ovalon, 12345);
+  GameData::SetHighScore(GameMode::Dustara, 678);
+  GameData::SetHighScore(GameMode::Mirrex, 1000000);
   Statistics::TimeRaced = 3725.4;
   Statistics::AirTime = 61;
   Statistics::OilTime = 0.3;

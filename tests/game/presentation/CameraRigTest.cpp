@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/core/TrackManager.h"
 #include "game/presentation/ActionCamera.h"
 #include "game/presentation/CameraManager.h"
@@ -27,12 +27,12 @@ class CameraRigTest : public ::testing::Test {
     Engine::Reset();
     Input::SetSource(&input);
     Screen::SetSize(1000, 600);
-    GameplayManager::CurrentMode = Mode::Ovalon;
+    RunState::SetMode(Mode::Ovalon);
   }
   void TearDown() override {
     Engine::Reset();
     Input::SetSource(nullptr);
-    GameplayManager::CurrentMode = Mode::Ovalon;
+    RunState::SetMode(Mode::Ovalon);
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static void Frames(int n = 1) { Engine::RunFrames(n, 1.0 / 60.0); }
@@ -161,7 +161,7 @@ TEST_F(ChaseCameraTest, LooksAlongTheTrackInTheDrivingDirectionOfEachMode) {
   const Case modes[] = {{Mode::Ovalon, 1}, {Mode::Dustara, 1}, {Mode::Mirrex, -1}};
   const float thetas[] = {0.3f, 1.9f, 3.6f, 5.5f};
   for (const Case& c : modes) {
-    GameplayManager::CurrentMode = c.mode;
+    RunState::SetMode(c.mode);
     for (float theta : thetas) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " theta " << theta);
       // On a lane three quarters out, sliding sideways: the car faces the outside of the oval.

@@ -18,7 +18,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/presentation/CustomBloom.h"
 
 namespace ovalon::test {
@@ -40,7 +40,7 @@ class GraphicsManagerTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     Random::InitState(5);
-    GameplayManager::CurrentMode = Mode::Ovalon;
+    RunState::SetMode(Mode::Ovalon);
     GameObject* go = scene()->CreateGameObject("Graphics");
     gm = go->AddComponent<GraphicsManager>();
     gm->SetInstance();
@@ -48,7 +48,7 @@ class GraphicsManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     Engine::Reset();
-    GameplayManager::CurrentMode = Mode::Ovalon;
+    RunState::SetMode(Mode::Ovalon);
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static Transform* MakeCar(const char* name, Vector3 position = {}) {
@@ -84,7 +84,7 @@ TEST_F(GraphicsManagerTest, EachPoolLendsItsSizeAndThenNothing) {
   Transform* car = MakeCar("car");
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.group));
-    GameplayManager::CurrentMode = c.mode;
+    RunState::SetMode(c.mode);
     EXPECT_EQ(gm->PooledCount(c.group), c.size);
     std::set<ParticleSystem*> lent;
     for (int i = 0; i < c.size; ++i) {
@@ -114,7 +114,7 @@ TEST_F(GraphicsManagerTest, TyreSmokeOnlyOnPavedTracksAndDirtOnlyOnTheDirtTrack)
   };
   for (Case c : {Case{Mode::Ovalon, true, false}, Case{Mode::Mirrex, true, false}, Case{Mode::Dustara, false, true}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
-    GameplayManager::CurrentMode = c.mode;
+    RunState::SetMode(c.mode);
     ParticleSystem* smoke = gm->RequestTireSmoke(car, {}, false);
     ParticleSystem* dirt = gm->RequestDirt(car, {}, false);
     EXPECT_EQ(smoke != nullptr, c.smoke);
@@ -168,7 +168,7 @@ TEST_F(GraphicsManagerTest, EffectsFollowWhereTheirTargetEndsTheFrame) {
 }
 
 TEST_F(GraphicsManagerTest, DeactivatingACarReturnsItsEffectsWithinOneFrameAndKeepsTheirParticles) {
-  GameplayManager::CurrentMode = Mode::Ovalon;
+  RunState::SetMode(Mode::Ovalon);
   Transform* car = MakeCar("car");
   Transform* child = scene()->CreateGameObject("wheel", car)->transform();
   Transform* other = MakeCar("other", {50, 0, 0});
@@ -221,7 +221,7 @@ TEST_F(GraphicsManagerTest, GivingBackStopsAndPoolsOnlyWhatTheGroupLent) {
 }
 
 TEST_F(GraphicsManagerTest, ClearAllParticlesEmptiesEveryGroupAtOnce) {
-  GameplayManager::CurrentMode = Mode::Dustara;
+  RunState::SetMode(Mode::Dustara);
   Transform* car = MakeCar("car");
   ParticleSystem* dirt = gm->RequestDirt(car, {}, false);
   ParticleSystem* fire = gm->RequestFire(car, {}, false);
@@ -380,7 +380,7 @@ TEST_F(GraphicsManagerTest, CopyToJumbotronCopiesTheBandAndKeepsItsTextureWhileT
 }
 
 TEST_F(GraphicsManagerTest, SteadyRequestsAndFollowingAllocateNothing) {
-  GameplayManager::CurrentMode = Mode::Ovalon;
+  RunState::SetMode(Mode::Ovalon);
   std::vector<Transform*> cars;
   for (int i = 0; i < 10; ++i) cars.push_back(MakeCar("car", {static_cast<float>(i) * 4.0f, 0, 0}));
   std::vector<ParticleSystem*> smoke(cars.size()), oil(cars.size());

@@ -5,6 +5,7 @@
 // wall.
 #include <functional>
 
+#include "support/ModeTuning.h"
 #include "SceneFixture.h"
 #include "engine/physics/Physics.h"
 #include "game/cars/CarPhysics.h"
@@ -29,12 +30,13 @@ class DrivingTest : public SceneFixture {
  protected:
   // Pins the target speed of every mode to its minimum (or maximum) for the whole drive.
   void PinSpeed(bool maximum) {
-    PlayerController* pc = PlayerController::instance;
-    float* pairs[3][2] = {{&pc->minStandardSpeed, &pc->maxStandardSpeed},
-                          {&pc->minDirtSpeed, &pc->maxDirtSpeed},
-                          {&pc->minRightTurnSpeed, &pc->maxRightTurnSpeed}};
-    for (auto& p : pairs) *(maximum ? p[0] : p[1]) = *(maximum ? p[1] : p[0]);
+    for (GameMode mode : kGameModes) {
+      const GameModeInfo& m = GameModes::Get(mode);
+      const float v = maximum ? m.maxSpeed : m.minSpeed;
+      modes.Speeds(mode, v, v);
+    }
   }
+  ModeTuning modes;
 
   void StartAt(GM::GameMode mode, bool maximumSpeed) {
     LoadScene();

@@ -3,6 +3,7 @@
 // the way back to the menu and the car body styles.
 #include <set>
 
+#include "engine/core/Resources.h"
 #include "SceneFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,7 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerHealth.h"
-#include "game/cars/PlayerInput.h"
+#include "game/core/PlayerInput.h"
 #include "game/cars/RacerController.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/CameraManager.h"
@@ -64,7 +65,7 @@ TEST_F(GameplaySceneTest, StartsInTheMenuWithEveryManagerTunedFromTheAssets) {
   LoadScene();
   EXPECT_TRUE(GM::instance && TrackManager::instance && PlayerController::instance && PlayerHealth::instance &&
               GraphicsManager::instance && SoundManager::instance && MenuSounds::instance && MusicPlayer::instance);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_FALSE(GM::playerActive()) << "the player's car is hidden in the menu";
   // One rig, the menu's overview, is on; its camera is the one every rule asks for.
   EXPECT_TRUE(Active("MenuCamera"));
@@ -81,16 +82,15 @@ TEST_F(GameplaySceneTest, StartsInTheMenuWithEveryManagerTunedFromTheAssets) {
 
   const GameTuning tuning = GameTuning::Load();
   const TrackTuning track = TrackTuning::Load();
-  const PlayerController* pc = PlayerController::instance;
-  EXPECT_EQ(pc->minStandardSpeed, tuning.player.minStandardSpeed);
-  EXPECT_EQ(pc->maxStandardSpeed, tuning.player.maxStandardSpeed);
-  EXPECT_EQ(pc->minDirtSpeed, tuning.player.minDirtSpeed);
-  EXPECT_EQ(pc->maxRightTurnSpeed, tuning.player.maxRightTurnSpeed);
-  EXPECT_EQ(pc->dirtBaseGrip, tuning.player.dirtBaseGrip);
-  EXPECT_EQ(pc->standardRotationScaling, tuning.player.standardRotationScaling);
+  // The modes' records are the tuning asset's.
+  const nlohmann::json& modes = Resources::Load("tuning")["modes"];
+  EXPECT_EQ(GameModes::Get(GameMode::Ovalon).maxSpeed, modes["Ovalon"]["maxSpeed"].get<float>());
+  EXPECT_EQ(GameModes::Get(GameMode::Dustara).baseGrip, modes["Dustara"]["baseGrip"].get<float>());
+  EXPECT_EQ(GameModes::Get(GameMode::Mirrex).startTheta, modes["Mirrex"]["startTheta"].get<float>());
+  EXPECT_EQ(GameModes::Get(GameMode::Mirrex).highScoreKey, "HIGH_SCORE_MIRREX");
+  EXPECT_TRUE(GameModes::Get(GameMode::Dustara).dirt && GameModes::Get(GameMode::Mirrex).rightTurn);
   EXPECT_EQ(TrackManager::instance->maxZRadius, track.maxZRadius);
   EXPECT_EQ(TrackManager::instance->pitLaneXRadius, track.pitLaneXRadius);
-  EXPECT_EQ(GM::instance->RightTurnStartTheta, track.rightTurnStartTheta);
   EXPECT_GE(SoundManager::instance->CrashSounds.size(), 2u);
   EXPECT_FALSE(MusicPlayer::instance->songs.empty());
 }
@@ -107,10 +107,10 @@ TEST_F(GameplaySceneTest, TheModeButtonsSwitchTheSceneryAndTheRoadStaysUnderTheC
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     Tap(c.button);
-    EXPECT_EQ(GM::CurrentMode, c.mode);
+    EXPECT_EQ(RunState::mode(), c.mode);
     EXPECT_EQ(Active("DirtTrack"), c.mode == GM::GameMode::Dustara);
     EXPECT_EQ(Active("StandardTrack"), c.mode != GM::GameMode::Dustara);
-    EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+    EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
     // Every lane and the pit lane, all the way round: the probe the cars use stands on this scenery's road.
     const TrackManager* track = TrackManager::instance;
     for (int i = 0; i < 16; ++i) {
@@ -190,7 +190,7 @@ TEST_F(GameplaySceneTest, WallsStandJustOutsideTheOuterEdgeAndInsideThePitLane) 
 TEST_F(GameplaySceneTest, TheRaceButtonCountsARunDownAndHandsTheCarOverAtGo) {
   LoadScene();
   Tap("Race");
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(RunState::state(), GM::GameState::Playing);
   EXPECT_TRUE(GM::playerActive());
   EXPECT_TRUE(Active("GameplayCamera"));
   EXPECT_FALSE(Active("MenuCamera"));
@@ -218,7 +218,7 @@ TEST_F(GameplaySceneTest, AWreckedCarBurnsUnderTheRunEndedScreenUntilThePlayerLe
   StartRunAndCountDown();
   PlayerHealth::instance->Wreck();
   Frames(0.1);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+  EXPECT_EQ(RunState::state(), GM::GameState::Ended);
   CarPhysics* physics = car()->gameObject()->GetComponent<CarPhysics>();
   EXPECT_TRUE(GraphicsManager::instance->IsActive(GraphicsManager::Group::Smoke, physics->Smoke));
   EXPECT_TRUE(GraphicsManager::instance->IsActive(GraphicsManager::Group::Fire, physics->Fire));
@@ -227,9 +227,9 @@ TEST_F(GameplaySceneTest, AWreckedCarBurnsUnderTheRunEndedScreenUntilThePlayerLe
   EXPECT_TRUE(Active("RunEnded"));
   EXPECT_FALSE(Active("RunUI"));
   Frames(5.0);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+  EXPECT_EQ(RunState::state(), GM::GameState::Ended);
   Tap("Menu");
-  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_TRUE(Active("MainMenu"));
   EXPECT_FALSE(Active("RunEnded"));
   EXPECT_TRUE(Active("MenuCamera"));
@@ -237,7 +237,7 @@ TEST_F(GameplaySceneTest, AWreckedCarBurnsUnderTheRunEndedScreenUntilThePlayerLe
   EXPECT_EQ(GraphicsManager::instance->ActiveCount(GraphicsManager::Group::Fire), 0);
   // And the next run starts from the menu as the first did.
   Tap("Race");
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(RunState::state(), GM::GameState::Playing);
 }
 
 TEST_F(GameplaySceneTest, EveryBodyStyleIsACompleteCarOfItsOwnShape) {

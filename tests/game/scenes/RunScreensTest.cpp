@@ -4,18 +4,19 @@
 #include <string>
 
 #include "engine/audio/AudioListener.h"
+#include "support/RunEventListening.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameFlowScene.h"
-#include "game/core/ResumeRunHelper.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/data/GameData.h"
 #include "game/data/Statistics.h"
 #include "game/scenes/CountdownText.h"
 #include "game/scenes/GameMenu.h"
 #include "game/scenes/RunScreens.h"
 #include "game/scenes/SceneTuning.h"
-#include "game/scoring/DisplayScore.h"
+#include "game/scenes/DisplayScore.h"
 #include "game/scoring/GameplayCanvas.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sponsors/Sponsors.h"
@@ -70,7 +71,7 @@ class RunScreensTest : public GameFlowScene {
     score->AddCoins(coins, "");
     deal.setEarnings(sponsor);
     health->Wreck();
-    EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+    EXPECT_EQ(RunState::state(), GM::GameState::Ended);
     Seconds(health->runEndedDelay - 0.2);
     EXPECT_EQ(ShownScreen(), kGameplay) << "the wreck burns on screen first";
     Seconds(0.3);
@@ -87,7 +88,7 @@ class RunScreensTest : public GameFlowScene {
 TEST_F(RunScreensTest, PauseIsRefusedUntilGoAndTheWayBackCountsDownWhileTheGameStandsStill) {
   EXPECT_EQ(ShownScreen(), kMenu);
   Press(Key::Enter);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(RunState::state(), GM::GameState::Playing);
   // Neither the keys nor the button pause the start countdown.
   Seconds(1.5);
   EXPECT_EQ(Countdown(), "3");
@@ -106,7 +107,7 @@ TEST_F(RunScreensTest, PauseIsRefusedUntilGoAndTheWayBackCountsDownWhileTheGameS
   const float clock = Time::time();
   Seconds(5.0);
   EXPECT_EQ(Time::time(), clock);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(RunState::state(), GM::GameState::Playing);
 
   // Enter: back on the gameplay screen, three real seconds still frozen, then the run goes on.
   Press(Key::Enter);
@@ -130,7 +131,7 @@ TEST_F(RunScreensTest, TheMenuFromThePauseEndsTheRunThroughTheFlowAndPaysItOnce)
   ASSERT_EQ(ShownScreen(), kPause);
   Press(Key::Escape);
   EXPECT_EQ(ShownScreen(), kMenu);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_FALSE(Frozen()) << "the menu's clock runs";
   EXPECT_EQ(GameData::GetCash(), 500 + 40 + 25);
   EXPECT_EQ(Statistics::RacesComplete, 1);
@@ -141,7 +142,7 @@ TEST_F(RunScreensTest, TheMenuFromThePauseEndsTheRunThroughTheFlowAndPaysItOnce)
   EXPECT_EQ(GameData::GetCash(), 565);
   EXPECT_EQ(deal.Count("run-ended"), 1);
   Press(Key::Enter);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(RunState::state(), GM::GameState::Playing);
   EXPECT_EQ(ShownScreen(), kGameplay);
 }
 
@@ -165,7 +166,7 @@ TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoC
   EXPECT_FALSE(menu.resumeButton->interactable);
   Press(Key::C);
   menu.resumeButton->Press();
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+  EXPECT_EQ(RunState::state(), GM::GameState::Ended);
   EXPECT_EQ(GameData::GetCash(), 65);
   // The price plus the payout it takes back, one short: still not.
   GameData::AddCash(10000 - 1);
@@ -180,7 +181,7 @@ TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoC
   EXPECT_EQ(ShownScreen(), kGameplay);
   EXPECT_FALSE(resume->canResume);
   Seconds(4.1);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(RunState::state(), GM::GameState::Playing);
   EXPECT_EQ(Countdown(), "Go!");
 
   // The second wreck: the whole run is paid, no second resume is offered, and the menu pays nothing more.
@@ -190,7 +191,7 @@ TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoC
   EXPECT_EQ(Summary(), Expected(score->ScoreInt(), 50, 30));
   Press(Key::Escape);
   EXPECT_EQ(ShownScreen(), kMenu);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_EQ(GameData::GetCash(), 80);
   EXPECT_EQ(Statistics::RacesComplete, 1);
   EXPECT_EQ(deal.Count("run-ended"), 2) << "one for each wreck, none for the menu";
@@ -202,7 +203,7 @@ TEST_F(RunScreensTest, RaceAgainStartsAFreshRunWithItsOwnResume) {
   resume->SetCanResume();
   Press(Key::Enter);
   EXPECT_EQ(ShownScreen(), kGameplay);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Playing);
+  EXPECT_EQ(RunState::state(), GM::GameState::Playing);
   EXPECT_TRUE(resume->canResume);
   EXPECT_EQ(score->coins, 0);
   EXPECT_FALSE(GM::isRunStarted()) << "the new run counts down";
@@ -214,7 +215,7 @@ TEST_F(RunScreensTest, RaceAgainStartsAFreshRunWithItsOwnResume) {
 TEST_F(RunScreensTest, TheOverlayAndTheRunEndedScreenAllocateNothingOnceEveryTextHasBeenShown) {
   RaceToGo();
   // The fixture's event log writes strings; the game's own work is what is counted here.
-  RunEvents::SetSink(nullptr);
+  ListenToRunEvents(nullptr);
   // The AI keeps the car on the middle lane, out of harm's way, for the whole test.
   health->invincible = true;
   player->SetEnabled(false);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "game/core/GameMode.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "game/scenes/GameplayScene.h"
@@ -60,16 +61,15 @@ TEST(SceneAssets, TheShippedAssetsDescribeTheOvalAndDistinctCars) {
   // the grip runs out before it.
   const float xMid = (track.minXRadius + track.maxXRadius) / 2, zMid = (track.minZRadius + track.maxZRadius) / 2;
   const float tightest = zMid * zMid / xMid;
-  const GameTuning::Player& p = tuning.player;
-  auto radius = [](float v, float rotation, float base, float downforce) {
-    return std::max(1 / rotation, v * v / (base + v * downforce));
+  auto radius = [](const GameModeInfo& m, float v) {
+    return std::max(1 / m.rotationScaling, v * v / (m.baseGrip + v * m.downforceGrip));
   };
-  EXPECT_LT(radius(p.minStandardSpeed, p.standardRotationScaling, p.standardBaseGrip, p.standardDownforceGrip),
-            tightest);
-  EXPECT_GT(radius(p.maxStandardSpeed, p.standardRotationScaling, p.standardBaseGrip, p.standardDownforceGrip),
-            tightest);
-  EXPECT_LT(radius(p.minDirtSpeed, p.dirtRotationScaling, p.dirtBaseGrip, p.dirtDownforceGrip), tightest);
-  EXPECT_GT(radius(p.maxDirtSpeed, p.dirtRotationScaling, p.dirtBaseGrip, p.dirtDownforceGrip), tightest);
+  for (GameMode mode : kGameModes) {
+    SCOPED_TRACE(GameModes::Name(mode));
+    const GameModeInfo& m = GameModes::Get(mode);
+    EXPECT_LT(radius(m, m.minSpeed), tightest);
+    EXPECT_GT(radius(m, m.maxSpeed), tightest);
+  }
 }
 
 TEST(SceneAssets, ABadEditIsRefusedNamingTheFileAndTheField) {
@@ -83,7 +83,9 @@ TEST(SceneAssets, ABadEditIsRefusedNamingTheFileAndTheField) {
       {"track", [](nlohmann::json& j) { j["stalls"]["count"] = 0; }, "count"},
       {"bodies", [](nlohmann::json& j) { j["bodies"][1]["hull"] = {{0, 0, 1}, {1, 1, 1}}; }, "hull"},
       {"bodies", [](nlohmann::json& j) { j["bodies"][0]["wheels"]["front"] = -3; }, "front"},
-      {"tuning", [](nlohmann::json& j) { j["player"]["maxDirtSpeed"] = 1; }, "maxDirtSpeed"},
+      {"tuning", [](nlohmann::json& j) { j["modes"]["Dustara"]["maxSpeed"] = 1; }, "maxSpeed"},
+      {"tuning", [](nlohmann::json& j) { j["modes"]["Mirrex"]["turn"] = "sideways"; }, "turn"},
+      {"tuning", [](nlohmann::json& j) { j["modes"].erase("Ovalon"); }, "Ovalon"},
       {"tuning", [](nlohmann::json& j) { j["colors"]["racers"] = {{1, "red", 0}}; }, "racers"},
       {"spawner", [](nlohmann::json& j) { j["maxSpeedVariance"] = 0.5; }, "maxSpeedVariance"},
       {"spawner", [](nlohmann::json& j) { j["powerupCount"] = 0; }, "powerupCount"},

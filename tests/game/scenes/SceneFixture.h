@@ -14,7 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Screen.h"
 #include "game/cars/PlayerController.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/scenes/GameplayScene.h"
@@ -62,7 +62,7 @@ class SceneFixture : public FreshStore {
     ASSERT_TRUE(GM::isRunStarted());
   }
 
-  static Transform* car() { return PlayerController::playerTransform; }
+  static Transform* car() { return TrackManager::playerTransform; }
   static float Width() { return TrackManager::instance->GetWidth(car()->position()); }
   // Where the car's velocity takes it in `ahead` seconds, as a width fraction.
   static float WidthAhead(float ahead) {

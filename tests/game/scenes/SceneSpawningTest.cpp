@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "support/RunEventListening.h"
 #include "engine/core/Scene.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerHealth.h"
@@ -16,7 +17,7 @@
 #include "game/data/Statistics.h"
 #include "game/scenes/SceneTuning.h"
 #include "game/scenes/SpawnerTuning.h"
-#include "game/sim/RunEvents.h"
+#include "game/sim/RunEventLines.h"
 #include "game/spawning/GroundDecals.h"
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/PitPoints.h"
@@ -41,7 +42,7 @@ class EventTally : public RunEventSink {
 class SceneSpawningTest : public SceneFixture {
  protected:
   void TearDown() override {
-    RunEvents::SetSink(nullptr);
+    ListenToRunEvents(nullptr);
     SceneFixture::TearDown();
   }
   static ObstacleSpawner* spawner() { return ObstacleSpawner::instance; }
@@ -96,7 +97,7 @@ TEST_F(SceneSpawningTest, RacersCirculateBehindTheMenuInTheRacersBodies) {
   ASSERT_TRUE(spawner());
   EXPECT_EQ(static_cast<int>(spawner()->pooledRacers.size() + spawner()->spawnedRacers.size()), tuning.racerCount);
   Frames(8);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_FALSE(GM::playerActive());
   std::map<GameObject*, Vector3> before;
   std::vector<std::string> bodies;
@@ -133,7 +134,7 @@ TEST_F(SceneSpawningTest, RacersCirculateBehindTheMenuInTheRacersBodies) {
 TEST_F(SceneSpawningTest, ARunFillsTheTrackAheadAndClearsItBehind) {
   LoadScene(true);
   EventTally events;
-  RunEvents::SetSink(&events);
+  ListenToRunEvents(&events);
   StartRunAndCountDown();
   HoldTheMiddleLane();
   // The full spawn at the start: racers spread ahead, none behind.
@@ -222,7 +223,7 @@ void Teleport(GameObject* car, float theta, Ellipse lane, float speed) {
 TEST_F(SceneSpawningTest, RacersTurnIntoThePitsAndOutAgainAndThePlayersPitStopScores) {
   LoadScene(true);
   EventTally events;
-  RunEvents::SetSink(&events);
+  ListenToRunEvents(&events);
   StartRunAndCountDown();
   PlayerHealth::instance->invincible = true;
   ObstacleSpawner::noDespawning = true;  // the racer is moved about away from the player

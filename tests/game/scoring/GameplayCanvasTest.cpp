@@ -12,8 +12,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "game/core/GameplayManager.h"
-#include "game/core/SingletonManager.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/SingletonManager.h"
 #include "game/scoring/GameplayCanvas.h"
 
 namespace ovalon::test {
@@ -72,7 +72,7 @@ class GameplayCanvasTest : public ::testing::Test {
     Engine::Reset();
     Time::SetTimeScale(1.0f);
     AudioListener::pause = false;
-    GM::CurrentState = GM::GameState::MainMenu;
+    RunState::SetState(GM::GameState::MainMenu);
   }
   static void Frames(int n) { Engine::RunFrames(n, kDt); }
   static void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5)); }
@@ -88,7 +88,7 @@ class GameplayCanvasTest : public ::testing::Test {
 
   // A run past "Go!" on the gameplay screen.
   void RunStarted() {
-    GM::CurrentState = GM::GameState::Playing;
+    RunState::SetState(GM::GameState::Playing);
     runUI->SetActive(true);
     canvas->ActivateCanvas(kGameplay);
   }
@@ -175,7 +175,8 @@ TEST_F(GameplayCanvasTest, TheBackgroundPausesOnlyAStartedRunOnTheGameplayScreen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GM::CurrentState = c.state;
+    RunState::SetState(c.state);
+    RunState::SetPhase(c.overlay ? RunPhase::Racing : RunPhase::Countdown);
     runUI->SetActive(c.overlay);
     canvas->canPause = c.canPause;
     canvas->ActivateCanvas(c.screen);

@@ -2,7 +2,7 @@
 // multiplier at "Go!", the payout of the run's coins and sponsor earnings at the wreck, the paid resume
 // (refused unless the cash covers price plus payout) and the payout again in full at the second wreck.
 #include "engine/core/Log.h"
-#include "game/core/ResumeRunHelper.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/data/RemoteHandler.h"
 #include "game/data/Statistics.h"
 #include "game/scoring/ScoreManager.h"
@@ -71,7 +71,7 @@ TEST_F(RunPayout, AfterWreckResumeAndSecondWreckTheCashHoldsTheWholeRunsPayoutOn
   ASSERT_EQ(Sponsors::earnings(), 60);
 
   health->Wreck();
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+  EXPECT_EQ(RunState::state(), GM::GameState::Ended);
   EXPECT_EQ(GameData::GetCash(), 50260);
   EXPECT_EQ(flow->coinEarnings, 200);
   EXPECT_EQ(flow->sponsorEarnings, 60);
@@ -89,7 +89,7 @@ TEST_F(RunPayout, AfterWreckResumeAndSecondWreckTheCashHoldsTheWholeRunsPayoutOn
   EXPECT_EQ(Statistics::MoneyEarnedFromSponsors.get(), 0);
   EXPECT_EQ(ScoreManager::Multiplier, 1);
   Seconds(4.1);
-  ASSERT_EQ(GM::CurrentState, GM::GameState::Playing);
+  ASSERT_EQ(RunState::state(), GM::GameState::Playing);
   EXPECT_TRUE(hub->inRun);
   EXPECT_EQ(deal.resets, 1);  // the deal keeps what it earned
   EXPECT_EQ(score->coins, 200);
@@ -106,7 +106,7 @@ TEST_F(RunPayout, AfterWreckResumeAndSecondWreckTheCashHoldsTheWholeRunsPayoutOn
   resume->ResumeWithCoins();
   EXPECT_EQ(GameData::GetCash(), 40390);
   EXPECT_EQ(Statistics::RacesComplete.get(), 1);
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+  EXPECT_EQ(RunState::state(), GM::GameState::Ended);
   EXPECT_EQ(deal.Count("run-ended"), 2);
 }
 
@@ -114,7 +114,7 @@ TEST_F(RunPayout, AWreckCallOutsideARunStillEndsALiveDealAndPaysNothing) {
   GameData::SetCash(500);
   StartRun();
   PickUpCoins(1);
-  GM::CurrentState = GM::GameState::PitLane;  // the run left without its end
+  RunState::SetState(GM::GameState::PitLane);  // the run left without its end
   flow->StopRun();
   EXPECT_EQ(deal.Count("run-ended"), 1);
   EXPECT_FALSE(hub->inRun);

@@ -1,8 +1,8 @@
 // The run summary's text and the per-mode target scores from their asset.
 #include <gtest/gtest.h>
 
-#include "game/core/GameplayManager.h"
-#include "game/scoring/DisplayScore.h"
+#include "game/flow/GameplayManager.h"
+#include "game/scenes/DisplayScore.h"
 #include "game/scoring/TargetScores.h"
 
 namespace ovalon::test {
@@ -26,10 +26,10 @@ TEST(TargetScores, EachModesListComesFromTheAssetBestFirst) {
       EXPECT_FALSE(t.name.empty());
       EXPECT_FALSE(t.numberText.empty());
     }
-    GM::CurrentMode = static_cast<GM::GameMode>(mode);
+    RunState::SetMode(static_cast<GM::GameMode>(mode));
     EXPECT_EQ(targets.GetCurrentScores().front().score, list.front().score);
   }
-  GM::CurrentMode = GM::GameMode::Ovalon;
+  RunState::SetMode(GM::GameMode::Ovalon);
   EXPECT_EQ(targets.maxOvalonScore(), targets.OvalonScores.front().score);
   EXPECT_EQ(targets.maxDustaraScore(), targets.DustaraScores.front().score);
   EXPECT_EQ(targets.maxMirrexScore(), targets.MirrexScores.front().score);

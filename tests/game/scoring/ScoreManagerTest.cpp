@@ -74,7 +74,7 @@ TEST_F(ScoreTest, MessagesTakeTheMultiplierColour) {
 
 TEST_F(ScoreTest, OutsideARunBonusesChangeNothingButCratesAreCounted) {
   for (GM::GameState state : {GM::GameState::MainMenu, GM::GameState::PitLane, GM::GameState::Ended}) {
-    GM::CurrentState = state;
+    RunState::SetState(state);
     recorder.events.clear();
     SM::PitBonus();
     SM::TakeDownBonus();
@@ -102,7 +102,7 @@ TEST_F(ScoreTest, TimeScoreTicksFourPointsASecondTimesTheMultiplierWhilePlaying)
   EXPECT_NEAR(score->timer, 15.0f, 0.05f);
   EXPECT_FLOAT_EQ(score->Difficulty(), score->timer / 240.0f);
 
-  GM::CurrentState = GM::GameState::Ended;
+  RunState::SetState(GM::GameState::Ended);
   const float ended = score->score;
   Seconds(2);
   EXPECT_EQ(score->score, ended);
@@ -350,7 +350,7 @@ class ScoreWidgetTest : public ScoreScene {
 TEST_F(ScoreWidgetTest, TheOverlayShowsCountersAndMessagesInTheBonusColour) {
   EXPECT_EQ(score->bonusSlotCount(), 3);
   for (Text* t : score->BonusDisplays) EXPECT_FALSE(t->gameObject()->activeSelf());
-  GM::CurrentState = GM::GameState::Playing;
+  RunState::SetState(GM::GameState::Playing);
   score->ResetScore();
   SM::Multiplier = 2;
   score->score = 12344.9f;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "support/RunEventListening.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -17,11 +18,11 @@
 #include "engine/core/Time.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/RacerController.h"
-#include "game/core/GameplayManager.h"
-#include "game/core/SingletonManager.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/SingletonManager.h"
 #include "game/core/TrackManager.h"
 #include "game/scoring/ScoreManager.h"
-#include "game/sim/RunEvents.h"
+#include "game/sim/RunEventLines.h"
 #include "game/sponsors/Sponsors.h"
 #include "support/FreshStore.h"
 #include "support/RecordingDeal.h"
@@ -54,7 +55,7 @@ class ScoreScene : public FreshStore {
   void SetUp() override {
     FreshStore::SetUp();
     Reset();
-    RunEvents::SetSink(&recorder);
+    ListenToRunEvents(&recorder);
     Scene* s = SceneManager::CreateScene("score");
     SceneManager::SetActiveScene(s);
     s->CreateGameObject("Managers")->AddComponent<SingletonManager>();
@@ -67,11 +68,11 @@ class ScoreScene : public FreshStore {
     hub = s->CreateGameObject("Sponsors")->AddComponent<Sponsors>();
     hub->SetDealSource([this]() -> SponsorBonus* { return withDeal ? &deal : nullptr; });
     player = s->CreateGameObject("Player")->transform();
-    PlayerController::playerTransform = player;
+    TrackManager::playerTransform = player;
     Frames(1);
   }
   void TearDown() override {
-    RunEvents::SetSink(nullptr);
+    ListenToRunEvents(nullptr);
     Reset();
     FreshStore::TearDown();
   }
@@ -79,9 +80,9 @@ class ScoreScene : public FreshStore {
     Engine::Reset();
     Time::SetTimeScale(1.0f);
     Random::InitState(11);
-    GM::CurrentMode = GM::GameMode::Ovalon;
-    GM::CurrentState = GM::GameState::MainMenu;
-    PlayerController::playerTransform = nullptr;
+    RunState::SetMode(GM::GameMode::Ovalon);
+    RunState::SetState(GM::GameState::MainMenu);
+    TrackManager::playerTransform = nullptr;
     ScoreManager::Multiplier = 1;
     ScoreManager::CanCollisionBonus = true;
     ScoreManager::SetStartingLapProvider({});
@@ -91,8 +92,8 @@ class ScoreScene : public FreshStore {
 
   // A run under way, past "Go!": the state is Playing, the deal is live and the score fresh.
   void StartRun(GM::GameMode mode = GM::GameMode::Ovalon) {
-    GM::CurrentMode = mode;
-    GM::CurrentState = GM::GameState::Playing;
+    RunState::SetMode(mode);
+    RunState::SetState(GM::GameState::Playing);
     hub->ActivateBonuses();
     score->ResetScore();
     recorder.events.clear();

@@ -10,8 +10,8 @@
 
 #include "engine/core/Time.h"
 #include "game/cars/PlayerHealth.h"
-#include "game/core/GameplayManager.h"
-#include "game/core/ResumeRunHelper.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/data/GameData.h"
 #include "game/data/Statistics.h"
 #include "game/scoring/ScoreManager.h"

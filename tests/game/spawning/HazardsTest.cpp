@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "SpawnerScene.h"
+#include "support/RunEventListening.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/spawning/PitBoxDespawn.h"
 #include "game/spawning/PitPoints.h"
@@ -126,8 +127,8 @@ TEST_F(HazardsTest, FiftyPatchesAtMostAndNoneWithoutGround) {
 
 TEST_F(HazardsTest, OnePitStopEveryTwoSeconds) {
   EventCounter events;
-  RunEvents::SetSink(&events);
-  GM::CurrentState = GM::GameState::Playing;
+  ListenToRunEvents(&events);
+  RunState::SetState(GM::GameState::Playing);
   const Vector3 zoneAt{0, 1, 0};
   auto* pits = Zone<PitPoints>("Pit stop", zoneAt);
   const Vector3 road = car->transform()->position();
@@ -159,7 +160,7 @@ TEST_F(HazardsTest, OnePitStopEveryTwoSeconds) {
 }
 
 TEST_F(HazardsTest, PitLaneTriggersSendRacersIntoAndOutOfThePits) {
-  GM::CurrentState = GM::GameState::Playing;
+  RunState::SetState(GM::GameState::Playing);
   const Vector3 entranceAt{0, 1, 40}, exitAt{0, 1, -40};
   Zone<PitTrigger>("Pit entrance", entranceAt)->TriggerType = PitTriggerType::Entrance;
   Zone<PitTrigger>("Pit exit", exitAt)->TriggerType = PitTriggerType::Exit;
@@ -220,7 +221,7 @@ TEST_F(HazardsTest, PitBoxesOnlyCastShadowsWhileTheCarTurnsItsSideToThem) {
 }
 
 TEST_F(HazardsTest, ARacerRushingPastShakesTheTargetThatSettlesBack) {
-  GM::CurrentState = GM::GameState::Playing;
+  RunState::SetState(GM::GameState::Playing);
   GameObject* sign = Object("Sign");
   sign->transform()->SetPosition({0, 2, 0});
   auto* whoosh = Zone<WhooshEffect>("Whoosh", {0, 1, 60}, [&](WhooshEffect& w) { w.shakeTarget = sign->transform(); });

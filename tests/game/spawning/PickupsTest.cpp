@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "SpawnerScene.h"
+#include "support/RunEventListening.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -35,7 +36,7 @@ class PickupsTest : public SpawnerScene {
     flying->camera->SetEnabled(false);
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{score, flying}) m->SetInstance();
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{score, flying}) m->Initialize();
-    RunEvents::SetSink(&events);
+    ListenToRunEvents(&events);
     PowerupReceiver::current = &powerups;
     PlaceCar(p);
     car->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
@@ -46,7 +47,7 @@ class PickupsTest : public SpawnerScene {
     SpawnerScene::TearDown();
   }
   void Play() {
-    GM::CurrentState = GM::GameState::Playing;
+    RunState::SetState(GM::GameState::Playing);
     score->ResetScore();
   }
   // Teleports the player's car, standing, to a point on the ground; the touch comes with the next step.
@@ -83,7 +84,7 @@ TEST_F(PickupsTest, ABoxTouchedInARunClearsItsRowAndHandsItsPowerupOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     spawner->PoolAllPowerups();
-    GM::CurrentState = GM::GameState::MainMenu;
+    RunState::SetState(GM::GameState::MainMenu);
     if (c.playing) Play();
     const float scoreBefore = score->score;
     powerups.acquired.clear();

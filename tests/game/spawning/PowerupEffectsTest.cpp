@@ -181,10 +181,10 @@ TEST_F(PowerupRigTest, WorksOnABareSceneWithoutACamera) {
   Engine::RunFrames(110, 0.02);
   for (PT type : {PT::Metal, PT::Multiplier, PT::Ice, PT::Magnet, PT::Turbo})
     powerups->AcquirePowerup(static_cast<int>(type));
-  EXPECT_TRUE(PowerupManager::isTurbo && PowerupManager::isMetal && powerups->isMagnet());
+  EXPECT_TRUE(PowerupManager::instance->isTurbo() && PowerupManager::instance->isMetal() && powerups->isMagnet());
   Engine::RunFrames(100, 0.02);
   powerups->ResetPowerups();
-  EXPECT_FALSE(PowerupManager::isTurbo);
+  EXPECT_FALSE(PowerupManager::instance->isTurbo());
   Engine::Reset();
   EXPECT_EQ(PowerupReceiver::current, nullptr);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "PowerupScene.h"
+#include "support/RunEventListening.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -55,7 +56,7 @@ TEST_F(PowerupManagerTest, PowerupsTakeTheFirstFreeSlotOrTheirOwnAndFreeItASecon
 
 TEST_F(PowerupManagerTest, WithEveryOtherSlotHeldANewPowerupDoesNothingButStillScoresAndCounts) {
   BonusLog bonuses;
-  RunEvents::SetSink(&bonuses);
+  ListenToRunEvents(&bonuses);
   for (PT type : {PT::Repair, PT::Metal, PT::Bomb, PT::Shrink, PT::Multiplier}) Take(type);
   const int used = Statistics::PowerupsUsed;
   const int magnets = Statistics::MagnetsUsed;
@@ -78,13 +79,13 @@ TEST_F(PowerupManagerTest, LastingEffectsEndWithTheirTime) {
     bool (*on)(const PowerupScene&);
   };
   const Case cases[] = {
-      {PT::Metal, &PowerupUpgrades::metalDuration, 0.0f, [](const PowerupScene& s) { return PowerupManager::isMetal && s.Heavy(); }},
-      {PT::Ice, &PowerupUpgrades::freezeDuration, 0.0f, [](const PowerupScene&) { return PowerupManager::isIce; }},
+      {PT::Metal, &PowerupUpgrades::metalDuration, 0.0f, [](const PowerupScene& s) { return PowerupManager::instance->isMetal() && s.Heavy(); }},
+      {PT::Ice, &PowerupUpgrades::freezeDuration, 0.0f, [](const PowerupScene&) { return PowerupManager::instance->isIce(); }},
       {PT::Magnet, &PowerupUpgrades::magnetDuration, 0.0f, [](const PowerupScene& s) { return s.powerups->isMagnet(); }},
       {PT::Multiplier, &PowerupUpgrades::multiplierDuration, 0.0f, [](const PowerupScene&) { return ScoreManager::Multiplier == 2; }},
       // The turbo keeps the car heavy and unbreakable for its cool-down.
       {PT::Turbo, &PowerupUpgrades::turboDuration, PowerupManager::kTurboCoolDown,
-       [](const PowerupScene& s) { return PowerupManager::isTurbo && s.Heavy() && s.health->invincible; }},
+       [](const PowerupScene& s) { return PowerupManager::instance->isTurbo() && s.Heavy() && s.health->invincible; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(PowerupTypeName(static_cast<int>(c.type)));
@@ -139,7 +140,7 @@ TEST_F(PowerupManagerTest, MetalAndTurboKeepTheCarHeavyUntilBothHaveEnded) {
     const double turboEnds = 1.0 + PowerupUpgrades::turboDuration() + PowerupManager::kTurboCoolDown;
     ASSERT_LT(turboEnds, metal);
     Seconds(turboEnds - 1.0 + 0.2);
-    EXPECT_FALSE(PowerupManager::isTurbo);
+    EXPECT_FALSE(PowerupManager::instance->isTurbo());
     EXPECT_FALSE(health->invincible);
     EXPECT_TRUE(Heavy());
     Seconds(metal - turboEnds);
@@ -156,7 +157,7 @@ TEST_F(PowerupManagerTest, MetalAndTurboKeepTheCarHeavyUntilBothHaveEnded) {
     const double turboEnds = PowerupUpgrades::turboDuration() + PowerupManager::kTurboCoolDown;
     ASSERT_GT(turboEnds, 1.0 + metal);
     Seconds(metal + 0.2);
-    EXPECT_FALSE(PowerupManager::isMetal);
+    EXPECT_FALSE(PowerupManager::instance->isMetal());
     EXPECT_TRUE(Heavy());
     Seconds(turboEnds - 1.0 - metal);
     EXPECT_FALSE(Heavy());
@@ -179,12 +180,12 @@ TEST_F(PowerupManagerTest, TurboTakesTheSpeedForItsTimeAndGivesItBack) {
   EXPECT_TRUE(player->controlSpeed);
   EXPECT_FALSE(powerups->turboCone->enabled());
   for (ParticleSystem* system : powerups->turboParticles) EXPECT_FALSE(system->isEmitting());
-  EXPECT_TRUE(PowerupManager::isTurbo);
+  EXPECT_TRUE(PowerupManager::instance->isTurbo());
 }
 
 TEST_F(PowerupManagerTest, BombAlwaysThrowsTheFirstRacerAndScoresOneAndAHalfSecondsAfterThePickup) {
   BonusLog bonuses;
-  RunEvents::SetSink(&bonuses);
+  ListenToRunEvents(&bonuses);
   const float p = track->GetPlayerTheta();
   // Across seeds, the first racer goes up every time; the others by the bomb's chance.
   for (int seed : {1, 2, 3, 4, 5, 6}) {
@@ -304,7 +305,7 @@ TEST_F(PowerupManagerTest, RacersThePlayerTouchesFreezeOnlyWhileTheIceRuns) {
 TEST_F(PowerupManagerTest, ResetEndsEveryEffectAndNothingComesBackLater) {
   for (PT type : {PT::Metal, PT::Multiplier, PT::Ice, PT::Magnet, PT::Turbo}) Take(type);
   Seconds(1.0);
-  ASSERT_TRUE(PowerupManager::isTurbo && PowerupManager::isIce && PowerupManager::isMetal && powerups->isMagnet());
+  ASSERT_TRUE(PowerupManager::instance->isTurbo() && PowerupManager::instance->isIce() && PowerupManager::instance->isMetal() && powerups->isMagnet());
   ASSERT_FALSE(player->controlSpeed);
   powerups->ResetPowerups();
   auto expectCleared = [&] {
@@ -312,7 +313,7 @@ TEST_F(PowerupManagerTest, ResetEndsEveryEffectAndNothingComesBackLater) {
       EXPECT_EQ(powerups->ActivePowerupID(i), PT::None);
       EXPECT_FLOAT_EQ(powerups->powerupTimers[static_cast<size_t>(i)], -1.0f);
     }
-    EXPECT_FALSE(PowerupManager::isMetal || PowerupManager::isIce || PowerupManager::isTurbo || powerups->isMagnet());
+    EXPECT_FALSE(PowerupManager::instance->isMetal() || PowerupManager::instance->isIce() || PowerupManager::instance->isTurbo() || powerups->isMagnet());
     EXPECT_FALSE(health->metal());
     EXPECT_FALSE(health->invincible);
     EXPECT_FLOAT_EQ(Mass(), health->defaultMass);
@@ -341,13 +342,13 @@ TEST_F(PowerupManagerTest, ANewRunAndTheMenuStartWithoutPowerups) {
   flow->Initialize();
   for (bool toMenu : {false, true}) {
     SCOPED_TRACE(toMenu ? "menu" : "new run");
-    GameplayManager::CurrentState = GameplayManager::GameState::Playing;
+    RunState::SetState(GameplayManager::GameState::Playing);
     for (PT type : {PT::Metal, PT::Multiplier, PT::Turbo}) Take(type);
     Seconds(1.0);
-    ASSERT_TRUE(PowerupManager::isTurbo && Heavy() && ScoreManager::Multiplier == 2);
+    ASSERT_TRUE(PowerupManager::instance->isTurbo() && Heavy() && ScoreManager::Multiplier == 2);
     if (toMenu) flow->StartMenuAnimations();
     else flow->StartNewRun();
-    EXPECT_FALSE(PowerupManager::isTurbo || PowerupManager::isMetal || Heavy());
+    EXPECT_FALSE(PowerupManager::instance->isTurbo() || PowerupManager::instance->isMetal() || Heavy());
     EXPECT_EQ(ScoreManager::Multiplier, 1);
     EXPECT_EQ(powerups->ActivePowerupID(0), PT::None);
     EXPECT_TRUE(player->controlSpeed);
@@ -383,7 +384,7 @@ TEST_F(PowerupManagerTest, PickupsAndFramesWithEveryEffectRunningDoNotAllocate) 
     allocations = scope.count();
   }
   EXPECT_EQ(allocations, 0);
-  EXPECT_TRUE(PowerupManager::isTurbo && PowerupManager::isIce && PowerupManager::isMetal && powerups->isMagnet());
+  EXPECT_TRUE(PowerupManager::instance->isTurbo() && PowerupManager::instance->isIce() && PowerupManager::instance->isMetal() && powerups->isMagnet());
 }
 
 // Upgrades are bought between runs: a powerup reads them as they were at the last reset.

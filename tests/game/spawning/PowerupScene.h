@@ -54,7 +54,7 @@ class PowerupScene : public SpawnerScene {
     powerups = PowerupRig::Build(*scene(), *car);
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{health, score, sounds, powerups}) m->SetInstance();
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{health, score, sounds, powerups}) m->Initialize();
-    GameplayManager::CurrentState = GameplayManager::GameState::Playing;
+    RunState::SetState(GameplayManager::GameState::Playing);
     Frames(1);
   }
   void TearDown() override {

@@ -3,6 +3,7 @@
 // in its pools for the menu.
 #include <gtest/gtest.h>
 
+#include "support/ModeTuning.h"
 #include "SpawnerScene.h"
 #include "game/cars/PlayerHealth.h"
 
@@ -22,7 +23,7 @@ class SpawnerRunFlow : public SpawnerScene {
     car->GetComponent<Rigidbody>()->SetKinematic(false);  // the car drives in this test
     health = car->AddComponent<PlayerHealth>();
     flow = Object("GameplayManager")->AddComponent<GameplayManager>();
-    flow->LeftTurnStartTheta = 1.0f;
+    modes.StartTheta(GameMode::Ovalon, 1.0f);
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{health, flow}) m->SetInstance();
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{health, flow}) m->Initialize();
   }
@@ -45,7 +46,7 @@ class SpawnerRunFlow : public SpawnerScene {
 
 TEST_F(SpawnerRunFlow, TheSpawnerFollowsTheMenuTheRunTheWreckAndTheResume) {
   // The menu: a full spawn ahead of angle 0, then racers keep coming from there.
-  EXPECT_EQ(GM::CurrentState, GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   Frames(2);
   ASSERT_FALSE(spawner->spawnedRacers.empty());
   EXPECT_TRUE(RacersBetween(0.0f, ObstacleSpawner::spawnAheadByABS));
@@ -71,7 +72,7 @@ TEST_F(SpawnerRunFlow, TheSpawnerFollowsTheMenuTheRunTheWreckAndTheResume) {
   // The wreck: pickups off the track at once; racers stay and more come round the wreck.
   const size_t racersAtWreck = spawner->spawnedRacers.size();
   health->Wreck();
-  EXPECT_EQ(GM::CurrentState, GM::GameState::Ended);
+  EXPECT_EQ(RunState::state(), GM::GameState::Ended);
   EXPECT_EQ(Collectables(), 0u);
   EXPECT_EQ(spawner->spawnedRacers.size(), racersAtWreck);
   // Racers appear 29.5 degrees behind the wreck.
@@ -95,7 +96,7 @@ TEST_F(SpawnerRunFlow, TheSpawnerFollowsTheMenuTheRunTheWreckAndTheResume) {
   flow->ResumeRun();
   EXPECT_TRUE(spawner->spawnedRacers.empty());
   Seconds(4.2);  // the countdown runs in real time
-  ASSERT_EQ(GM::CurrentState, GM::GameState::Playing);
+  ASSERT_EQ(RunState::state(), GM::GameState::Playing);
   player->SetEnabled(false);
   driver->SetEnabled(true);
   Frames(2);

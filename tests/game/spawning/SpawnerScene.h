@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "support/RunEventListening.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -22,22 +23,23 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "support/ModeTuning.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/RacerController.h"
 #include "game/cars/RacerSpawner.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
-#include "game/sim/RunEvents.h"
+#include "game/sim/RunEventLines.h"
 #include "game/spawning/Coin.h"
 #include "game/spawning/Crate.h"
 #include "game/spawning/GroundDecals.h"
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/Powerup.h"
-#include "game/spawning/PowerupReceiver.h"
+#include "game/cars/PowerupReceiver.h"
 #include "support/FreshStore.h"
 
 namespace ovalon::test {
@@ -59,12 +61,16 @@ class RecordingPowerups : public PowerupReceiver {
  public:
   void AcquirePowerup(int powerup) override { acquired.push_back(powerup); }
   bool isMagnet() const override { return magnet; }
+  bool isIce() const override { return false; }
+  AudioClipPtr freezeClip() const override { return nullptr; }
+  AudioClipPtr unfreezeClip() const override { return nullptr; }
   std::vector<int> acquired;
   bool magnet = false;
 };
 
 class SpawnerScene : public FreshStore {
  public:
+  ModeTuning modes;
   static constexpr int kGroundLayer = 9;
   static constexpr int kCarLayer = 10;
   static constexpr double kStep = 0.02;  // one frame = one physics step
@@ -72,11 +78,15 @@ class SpawnerScene : public FreshStore {
 
   void SetUp() override {
     FreshStore::SetUp();
+    // The speeds this scene's fields and timings were made for.
+    modes.Speeds(GameMode::Ovalon, 20, 40);
+    modes.Speeds(GameMode::Dustara, 15, 30);
+    modes.Speeds(GameMode::Mirrex, 20, 40);
     Reset();
     Build();
   }
   void TearDown() override {
-    RunEvents::SetSink(nullptr);
+    ListenToRunEvents(nullptr);
     PowerupReceiver::current = nullptr;
     Reset();
     FreshStore::TearDown();
@@ -86,9 +96,9 @@ class SpawnerScene : public FreshStore {
     Time::SetTimeScale(1.0f);
     Random::InitState(11);
     Physics::SetGravity({0, -9.81f, 0});
-    GameplayManager::CurrentMode = GameplayManager::GameMode::Ovalon;
-    GameplayManager::CurrentState = GameplayManager::GameState::MainMenu;
-    PlayerController::playerTransform = nullptr;
+    RunState::SetMode(GameplayManager::GameMode::Ovalon);
+    RunState::SetState(GameplayManager::GameState::MainMenu);
+    TrackManager::playerTransform = nullptr;
     ObstacleSpawner::noDespawning = false;
     ObstacleSpawner::challengeRules = nullptr;
     CarPhysics::oilQuery = nullptr;

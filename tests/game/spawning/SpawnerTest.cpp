@@ -16,8 +16,8 @@ constexpr float kDeg = Mathf::PI / 180.0f;
 class SpawnerTest : public SpawnerScene {
  protected:
   void Play(GM::GameMode mode, float playerTheta) {
-    GM::CurrentMode = mode;
-    GM::CurrentState = GM::GameState::Playing;
+    RunState::SetMode(mode);
+    RunState::SetState(GM::GameState::Playing);
     PlaceCar(playerTheta);
   }
   // The spawned coins' angles, sorted from the spawn line back towards the player (Ovalon: falling).
@@ -51,8 +51,8 @@ TEST_F(SpawnerTest, RangeLimitsInBothDirectionsSwapInMirrex) {
         << GM::ModeName(c.mode) << " " << c.degreesAhead << " degrees";
   }
   // Outside a run Mirrex keeps the left-turn limits (the menu's racers drive round the usual way).
-  GM::CurrentState = GM::GameState::MainMenu;
-  ASSERT_EQ(GM::CurrentMode, GM::GameMode::Mirrex);
+  RunState::SetState(GM::GameState::MainMenu);
+  ASSERT_EQ(RunState::mode(), GM::GameMode::Mirrex);
   EXPECT_TRUE(spawner->isOutOfRange(p - 31 * kDeg));
   EXPECT_FALSE(spawner->isOutOfRange(p + 100 * kDeg));
   ObstacleSpawner::noDespawning = true;

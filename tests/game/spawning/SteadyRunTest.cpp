@@ -23,7 +23,7 @@ TEST_F(SteadyRunTest, SpawningAndPoolingRecycleEverythingWithoutAllocating) {
   powerups.acquired.reserve(4096);
   powerups.magnet = true;  // coins fly to the car too
   PowerupReceiver::current = &powerups;
-  GM::CurrentState = GM::GameState::Playing;
+  RunState::SetState(GM::GameState::Playing);
   player->runTime = 60.0f;  // late enough in a run for oil racers
   // The car laps on the middle lane, held there by its AI driver.
   car->GetComponent<Rigidbody>()->SetKinematic(false);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "support/RunEventListening.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -127,7 +128,7 @@ TEST_F(Hub, ADealEarnsOnlyWhileARunIsPlayedUnderTheMultiplierWhenAsked) {
   for (Case c : {Case{GM::GameState::Playing, 3, true, 300}, Case{GM::GameState::Playing, 3, false, 100},
                  Case{GM::GameState::Ended, 3, true, 0}, Case{GM::GameState::MainMenu, 1, true, 0}}) {
     StartRun();
-    GM::CurrentState = c.state;
+    RunState::SetState(c.state);
     ScoreManager::Multiplier = c.multiplier;
     deal.AddEarnings(100, c.useMultiplier);
     EXPECT_EQ(Sponsors::earnings(), c.earned) << static_cast<int>(c.state) << " x" << c.multiplier;
@@ -197,7 +198,7 @@ TEST_F(HubSteps, EveryPhysicsStepOfARunAddsTimeDistanceAirAndOil) {
   // Outside a run nothing counts.
   GameData::ResetForTesting();
   Sponsors::OnRunEnded();
-  GM::CurrentState = GM::GameState::Ended;
+  RunState::SetState(GM::GameState::Ended);
   Frames(50);
   EXPECT_EQ(Statistics::TimeRaced.get(), 0.0);
   EXPECT_EQ(Statistics::DistanceDriven.get(), 0.0);
@@ -220,7 +221,7 @@ TEST_F(HubSteps, ASteadyRunOfScoreAndHubAllocatesNothingPerFrameOrStep) {
   physics->oilAmount = 1;
   body->SetVelocity({0, 0, 45});
   StartRun();
-  RunEvents::SetSink(nullptr);  // the recorder's own strings are not the game's
+  ListenToRunEvents(nullptr);  // the recorder's own strings are not the game's
   auto play = [&](int frames) {
     for (int f = 0; f < frames; ++f) {
       // Bonuses, coins with sponsor earnings, hits and laps keep coming while the counters tick.

@@ -1,4 +1,4 @@
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 
 #include <cmath>
 #include <string>
@@ -12,7 +12,7 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
-#include "game/core/ResumeRunHelper.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
 #include "game/data/GameData.h"
@@ -21,7 +21,7 @@
 #include "game/presentation/ActionCamera.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/scoring/ScoreManager.h"
-#include "game/sim/RunEvents.h"
+#include "game/events/RunEvents.h"
 #include "game/spawning/GroundDecals.h"
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/PowerupManager.h"
@@ -74,31 +74,22 @@ void ResetScore() {
 
 // ---- Accessors ----
 
-bool GameplayManager::isRunStarted() {
-  if (!isPlaying() || !instance) return false;
-  return instance->RunUI ? instance->RunUI->activeSelf() : instance->m_runUIShown;
-}
-
 bool GameplayManager::playerActive() {
   GameObject* car = PlayerCar();
   return car && car->activeSelf();
 }
 
-float GameplayManager::PlayerStartTheta() const {
-  if (isDirtTrack()) return DirtTrackStartTheta;
-  if (isRightTurn()) return RightTurnStartTheta;
-  return LeftTurnStartTheta;
-}
-
-std::string_view GameplayManager::StateName(GameState state) { return RunEvents::StateName(static_cast<int>(state)); }
-std::string_view GameplayManager::ModeName(GameMode mode) { return RunEvents::ModeName(static_cast<int>(mode)); }
+std::string_view GameplayManager::StateName(GameState state) { return GameStateName(state); }
+std::string_view GameplayManager::ModeName(GameMode mode) { return GameModes::Name(mode); }
 
 // ---- Helpers ----
 
 void GameplayManager::SetState(GameState state) {
-  GameState from = CurrentState;
-  CurrentState = state;
-  if (from != state) RunEvents::State(static_cast<int>(from), static_cast<int>(state));
+  const GameState from = RunState::state();
+  RunState::SetState(state);
+  // Outside a run there is no run phase.
+  if (state != GameState::Playing && state != GameState::Ended) RunState::SetPhase(RunPhase::None);
+  if (from != state) RunEvents::Report(StateChanged{from, state});
 }
 
 void GameplayManager::EnsurePlayerCar() {
@@ -131,7 +122,7 @@ void GameplayManager::StopFlowRoutines() {
 void GameplayManager::ShowCountdown(std::string_view text) {
   m_countdownText.assign(text);
   if (RunCountdown) RunCountdown->Show(text);
-  RunEvents::Countdown(text);
+  RunEvents::Report(CountdownShown{text});
 }
 
 void GameplayManager::HideCountdown() {
@@ -147,7 +138,6 @@ void GameplayManager::ActivateOnlyCamera(GameObject* camera) {
 }
 
 void GameplayManager::SetRunUIActive(bool active) {
-  m_runUIShown = active;
   if (RunUI) RunUI->SetActive(active);
 }
 
@@ -174,23 +164,31 @@ void GameplayManager::ParkPlayerCar(Vector3 position, Quaternion rotation) {
 void GameplayManager::PlaceOnStartLane(float theta) {
   TrackManager* track = TrackManager::instance;
   if (!m_playerCarAI || !track) return;
-  m_playerCarAI->reversed = isRightTurn();
+  m_playerCarAI->reversed = RunState::isRightTurn();
   m_playerCarAI->SetTheta(theta, track->avgXRadius, track->avgZRadius, true);
 }
 
 // ---- Operations ----
 
+void GameplayManager::SetInstance() {
+  Singleton<GameplayManager>::SetInstance();
+  RunEvents::Subscribe(this);
+}
+
 void GameplayManager::Initialize() {
   // The save store's per-mode operations (the current high score) follow the selected mode.
-  GameData::SetGameModeProvider([] { return static_cast<int>(CurrentMode); });
-  CurrentMode = GameMode::Ovalon;
+  GameData::SetGameModeProvider([] { return RunState::mode(); });
+  RunState::SetMode(GameMode::Ovalon);
   SetState(GameState::MainMenu);
   StartMenuAnimations();
 }
 
 void GameplayManager::OnDestroy() {
+  RunEvents::Unsubscribe(this);
   if (instance == this) GameData::SetGameModeProvider({});
 }
+
+void GameplayManager::On(const PlayerWrecked&) { StopRun(); }
 
 void GameplayManager::ResetEffects() {
   EnsurePlayerCar();
@@ -219,7 +217,7 @@ void GameplayManager::StartMenuAnimations() {
 }
 
 void GameplayManager::SetGameMode(GameMode mode) {
-  CurrentMode = mode;
+  RunState::SetMode(mode);
   if (dirtTrack) dirtTrack->SetActive(isDirtTrack());
   if (StandardTrack) StandardTrack->SetActive(!isDirtTrack());
   StartMenuAnimations();
@@ -295,6 +293,7 @@ Routine GameplayManager::RunStart() {
   ResetEffects();
   // 2.
   SetState(GameState::Playing);
+  RunState::SetPhase(RunPhase::Countdown);
   // 3. The player's controller waits for "Go!".
   SetPlayerControllerEnabled(false);
   if (GameObject* car = PlayerCar()) car->SetActive(true);
@@ -321,16 +320,8 @@ Routine GameplayManager::RunStart() {
   SetRunUIActive(false);
   if (m_actionCamera) m_actionCamera->AlignView();
   HideCountdown();
-  // 12.
-  co_await WaitForSeconds(1.0f);
-  ShowCountdown("3");
-  co_await WaitForSeconds(1.0f);
-  ShowCountdown("2");
-  co_await WaitForSeconds(1.0f);
-  ShowCountdown("1");
-  co_await WaitForSeconds(1.0f);
-  // 13. The player takes over; the sponsor deal goes live and the countdown's points are dropped.
-  ShowCountdown("Go!");
+  // 12-13. The player takes over at "Go!"; the sponsor deal goes live and the countdown's points are dropped.
+  co_await CountDown(false);
   if (Sponsors::instance) Sponsors::instance->ActivateBonuses();
   ResetScore();
   SetRunUIActive(true);
@@ -343,7 +334,7 @@ Routine GameplayManager::RunStart() {
 void GameplayManager::StopRun() {
   // The deal hears of the end even when no run is under way; then nothing else happens, so a second wreck
   // pays nothing twice.
-  Sponsors::OnRunEnded();
+  RunEvents::Report(RunEnded{});
   if (!isPlaying()) return;
   Log::Info("Cash before: $" + NumberFormat::N(static_cast<int64_t>(GameData::GetCash())));
   int cashBefore = GameData::GetCash();
@@ -352,7 +343,7 @@ void GameplayManager::StopRun() {
   GameData::AddCash(coinEarnings);
   GameData::AddCash(sponsorEarnings);
   Statistics::MoneyEarnedFromSponsors += sponsorEarnings;
-  RunEvents::Payout(coinEarnings, sponsorEarnings, cashBefore, GameData::GetCash());
+  RunEvents::Report(RunPaidOut{coinEarnings, sponsorEarnings, cashBefore, GameData::GetCash()});
 
   Log::Info("Cash after: $" + NumberFormat::N(static_cast<int64_t>(GameData::GetCash())));
   int highScoreBefore = GameData::GetCurrentHighScore();
@@ -375,7 +366,7 @@ void GameplayManager::ResumeRun() {
   GameData::RemoveCash(sponsorEarnings);
   Statistics::MoneyEarnedFromSponsors -= sponsorEarnings;
   Statistics::RacesComplete -= 1;
-  RunEvents::Resume();
+  RunEvents::Report(RunResumed{});
   StopFlowRoutines();
   m_resumeRoutine = StartRoutine(RunResume());
 }
@@ -387,28 +378,21 @@ Routine GameplayManager::RunResume() {
   SetPlayerProtection(true);
   ScoreManager::Multiplier = 1;
   // 2. The game stands still while the countdown runs in real time.
+  RunState::SetPhase(RunPhase::ResumeCountdown);
   Time::SetTimeScale(0.0f);
   AudioListener::pause = true;
   // 3. Back on the middle lane where the car was; the AI driver stays off.
   if (TrackManager::instance && m_playerCarAI) {
     TrackManager* track = TrackManager::instance;
-    m_playerCarAI->reversed = isRightTurn();
+    m_playerCarAI->reversed = RunState::isRightTurn();
     m_playerCarAI->SetTheta(track->GetPlayerTheta(), track->avgXRadius, track->avgZRadius, true);
   }
   // 4.
   SetRunUIActive(false);
   if (m_actionCamera) m_actionCamera->AlignView();
   HideCountdown();
-  // 5.
-  co_await WaitForSecondsRealtime(1.0f);
-  ShowCountdown("3");
-  co_await WaitForSecondsRealtime(1.0f);
-  ShowCountdown("2");
-  co_await WaitForSecondsRealtime(1.0f);
-  ShowCountdown("1");
-  co_await WaitForSecondsRealtime(1.0f);
-  // 6.
-  ShowCountdown("Go!");
+  // 5-6.
+  co_await CountDown(true);
   SetPlayerProtection(false);
   SetPlayerControllerEnabled(true);
   SetRunUIActive(true);
@@ -418,6 +402,18 @@ Routine GameplayManager::RunResume() {
   Time::SetTimeScale(1.0f);
   AudioListener::pause = false;
   m_resumeRoutine = {};
+}
+
+Routine GameplayManager::CountDown(bool realtime) {
+  for (const char* text : {"3", "2", "1"}) {
+    if (realtime) co_await WaitForSecondsRealtime(1.0f);
+    else co_await WaitForSeconds(1.0f);
+    ShowCountdown(text);
+  }
+  if (realtime) co_await WaitForSecondsRealtime(1.0f);
+  else co_await WaitForSeconds(1.0f);
+  RunState::SetPhase(RunPhase::Racing);
+  ShowCountdown("Go!");
 }
 
 }  // namespace ovalon

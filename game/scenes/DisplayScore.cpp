@@ -1,4 +1,4 @@
-#include "game/scoring/DisplayScore.h"
+#include "game/scenes/DisplayScore.h"
 
 #include "engine/ui/Text.h"
 #include "game/scoring/CounterText.h"

@@ -1,4 +1,4 @@
-#include "game/cars/PlayerInput.h"
+#include "game/core/PlayerInput.h"
 
 #include <cmath>
 

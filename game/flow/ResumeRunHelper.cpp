@@ -1,8 +1,8 @@
-#include "game/core/ResumeRunHelper.h"
+#include "game/flow/ResumeRunHelper.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/data/GameData.h"
 #include "game/data/RemoteHandler.h"
 #include "game/scoring/CounterText.h"

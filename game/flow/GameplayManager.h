@@ -1,6 +1,7 @@
 #pragma once
-// The game flow: which state the game is in (main menu, pit lane, playing, ended), which mode is selected,
-// and the procedures that move between them: the menu, the pit lane, the livery booth, the demonstration
+// The game flow: it sets the state the game is in (main menu, pit lane, playing, ended), the selected mode
+// and the run's phase (RunState, which the rest of the game reads), and holds the procedures that move
+// between them: the menu, the pit lane, the livery booth, the demonstration
 // drive, a run's counted-down start, its end with the payout, and the resume of an ended run. Every other
 // part of the game reads the state through the accessors here.
 #include <cstdint>
@@ -10,7 +11,10 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "game/core/CountdownLabel.h"
+#include "game/core/RunState.h"
 #include "game/core/Singleton.h"
+#include "game/events/RunEvents.h"
 
 namespace ovalon {
 
@@ -19,23 +23,11 @@ class CarPhysics;
 class GameObject;
 class RacerController;
 
-// The label that counts a start down ("3", "2", "1", "Go!"). The scene gives it a widget; without one the
-// flow runs all the same (the shown text stays readable on the manager). "Go!" is the last text of a start:
-// the widget lets it fade on its own; Hide comes at the next start.
-class CountdownLabel {
- public:
-  virtual ~CountdownLabel() = default;
-  virtual void Show(std::string_view text) = 0;
-  virtual void Hide() = 0;
-};
 
-class GameplayManager : public Singleton<GameplayManager> {
+class GameplayManager : public Singleton<GameplayManager>, public RunEventListener {
  public:
-  enum class GameState : int32_t { MainMenu = 0, PitLane = 1, Playing = 2, Ended = 3 };
-  enum class GameMode : int32_t { Ovalon = 0, Dustara = 1, Mirrex = 2 };
-
-  static inline GameState CurrentState = GameState::MainMenu;
-  static inline GameMode CurrentMode = GameMode::Ovalon;
+  using GameState = ovalon::GameState;
+  using GameMode = ovalon::GameMode;
 
   // ---- Scene references ----
   ActionCamera* m_actionCamera = nullptr;
@@ -50,10 +42,6 @@ class GameplayManager : public Singleton<GameplayManager> {
   // Paved and dirt scenery; exactly one is active.
   GameObject* StandardTrack = nullptr;
   GameObject* dirtTrack = nullptr;
-  // Start angles per mode, radians (scene tuning).
-  float LeftTurnStartTheta = -0.7853982f;
-  float DirtTrackStartTheta = -0.7853982f;
-  float RightTurnStartTheta = 0.7853982f;
   // The in-run overlay, shown from "Go!" to the end of the run.
   GameObject* RunUI = nullptr;
   CountdownLabel* RunCountdown = nullptr;
@@ -63,19 +51,22 @@ class GameplayManager : public Singleton<GameplayManager> {
   int coinEarnings = 0;
   int sponsorEarnings = 0;
 
-  // ---- Accessors ----
-  static bool isPlaying() { return CurrentState == GameState::Playing; }
-  static bool isEnded() { return CurrentState == GameState::Ended; }
-  static bool isRunning() { return isPlaying() || isEnded(); }
+  // ---- Accessors (the run state's) ----
+  static GameState CurrentState() { return RunState::state(); }
+  static GameMode CurrentMode() { return RunState::mode(); }
+  static bool isPlaying() { return RunState::isPlaying(); }
+  static bool isEnded() { return RunState::isEnded(); }
+  static bool isRunning() { return RunState::isRunning(); }
   // Playing and past "Go!".
-  static bool isRunStarted();
-  static bool isDirtTrack() { return CurrentMode == GameMode::Dustara; }
-  static bool isRightTurn() { return CurrentMode == GameMode::Mirrex; }
-  static bool isRightTurnRunning() { return isRightTurn() && isRunning(); }
-  static bool isRightTurnPlaying() { return isRightTurn() && isPlaying(); }
+  static bool isRunStarted() { return RunState::isRunStarted(); }
+  static bool isDirtTrack() { return RunState::isDirtTrack(); }
+  static bool isRightTurn() { return RunState::isRightTurn(); }
+  static bool isRightTurnRunning() { return RunState::isRightTurnRunning(); }
+  static bool isRightTurnPlaying() { return RunState::isRightTurnPlaying(); }
   // The player's car exists and is active.
   static bool playerActive();
-  float PlayerStartTheta() const;
+  // The selected mode's start angle.
+  float PlayerStartTheta() const { return RunState::modeInfo().startTheta; }
   int temporaryEarnings() const { return coinEarnings + sponsorEarnings; }
   // The countdown text on show ("" while the label is hidden).
   const std::string& countdownText() const { return m_countdownText; }
@@ -98,7 +89,10 @@ class GameplayManager : public Singleton<GameplayManager> {
   // Clears the run's effects: pooled particles and the car's own effects.
   void ResetEffects();
 
+  void SetInstance() override;
   void OnDestroy() override;
+  // The player's car was wrecked: the run ends.
+  void On(const PlayerWrecked& e) override;
 
   // The state's and mode's names as the logs show them.
   static std::string_view StateName(GameState state);
@@ -124,11 +118,12 @@ class GameplayManager : public Singleton<GameplayManager> {
   void PlaceOnStartLane(float theta);
   Routine RunStart();
   Routine RunResume();
+  // "3", "2", "1" a second apart, in game time or in real time, then "Go!".
+  Routine CountDown(bool realtime);
 
   RoutineHandle m_startRoutine;
   RoutineHandle m_resumeRoutine;
   std::string m_countdownText;
-  bool m_runUIShown = false;
 };
 
 }  // namespace ovalon

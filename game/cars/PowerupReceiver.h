@@ -3,6 +3,8 @@
 // powerup into a slot and starts its effect; it also tells the coins whether the magnet pulls them.
 // Without a receiver a collected box still scores the powerup bonus, counts the pickup and tells the
 // sponsors (see Powerup).
+#include "engine/audio/AudioClip.h"
+
 namespace ovalon {
 
 class PowerupReceiver {
@@ -13,6 +15,10 @@ class PowerupReceiver {
   virtual void AcquirePowerup(int powerup) = 0;
   // Whether the magnet is pulling coins now.
   virtual bool isMagnet() const = 0;
+  // Whether the ice powerup runs: the player's touch freezes a racer, with these sounds (null: none).
+  virtual bool isIce() const = 0;
+  virtual AudioClipPtr freezeClip() const = 0;
+  virtual AudioClipPtr unfreezeClip() const = 0;
 
   // The installed receiver (not owned), or null.
   static inline PowerupReceiver* current = nullptr;

@@ -1,10 +1,10 @@
-#include "game/core/SingletonManager.h"
+#include "game/flow/SingletonManager.h"
 
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "game/core/GameplayManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/core/SingletonHelper.h"
 #include "game/data/GameData.h"
 #include "game/presentation/GraphicsManager.h"
