@@ -171,35 +171,4 @@ bool Input::anyKeyDown() { return S().down.any(); }
 void Input::Latch() { S().Latch(); }
 void Input::Clear() { S().Clear(); }
 
-// ---- ScriptedInput ----
-
-void ScriptedInput::Push(Event e) {
-  if (m_count < kCapacity) m_events[m_count++] = e;
-}
-void ScriptedInput::PressKey(Key key) { Push({Kind::KeyDown, static_cast<int>(key), {}, true}); }
-void ScriptedInput::ReleaseKey(Key key) { Push({Kind::KeyUp, static_cast<int>(key), {}, false}); }
-void ScriptedInput::TouchDown(int id, Vector2 p) { Push({Kind::PointerDown, id, p, true}); }
-void ScriptedInput::TouchMove(int id, Vector2 p) { Push({Kind::PointerMove, id, p, true}); }
-void ScriptedInput::TouchUp(int id, Vector2 p) { Push({Kind::PointerUp, id, p, false}); }
-void ScriptedInput::TouchCancel(int id) { Push({Kind::PointerCancel, id, {}, false}); }
-void ScriptedInput::MouseMove(Vector2 p) { Push({Kind::MouseMove, 0, p, false}); }
-void ScriptedInput::MouseButton(int button, bool down) { Push({Kind::Mouse, button, {}, down}); }
-
-void ScriptedInput::Poll(InputEvents& events) {
-  for (int i = 0; i < m_count; ++i) {
-    const Event& e = m_events[i];
-    switch (e.kind) {
-      case Kind::KeyDown: events.KeyDown(static_cast<Key>(e.a)); break;
-      case Kind::KeyUp: events.KeyUp(static_cast<Key>(e.a)); break;
-      case Kind::PointerDown: events.PointerDown(e.a, e.p); break;
-      case Kind::PointerMove: events.PointerMove(e.a, e.p); break;
-      case Kind::PointerUp: events.PointerUp(e.a, e.p); break;
-      case Kind::PointerCancel: events.PointerCancel(e.a); break;
-      case Kind::MouseMove: events.MouseMove(e.p); break;
-      case Kind::Mouse: events.MouseButton(e.a, e.down); break;
-    }
-  }
-  m_count = 0;
-}
-
 }  // namespace ovalon

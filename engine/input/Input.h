@@ -1,8 +1,7 @@
 #pragma once
 // The input the game reads, latched once per frame (before FixedUpdate and Update) from the InputSource.
 // Between two frames the values stay as they were latched.
-#include <cstdint>
-
+#include "engine/input/InputQueue.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/Key.h"
 #include "engine/math/Vector.h"
@@ -52,28 +51,20 @@ class Input {
 // A source fed by code: tests and bots queue events that the next frame latches.
 class ScriptedInput : public InputSource {
  public:
-  void PressKey(Key key);
-  void ReleaseKey(Key key);
-  void TouchDown(int id, Vector2 position);
-  void TouchMove(int id, Vector2 position);
-  void TouchUp(int id, Vector2 position);
-  void TouchCancel(int id);
-  void MouseMove(Vector2 position);
-  void MouseButton(int button, bool down);
-  void Poll(InputEvents& events) override;
+  static constexpr int kCapacity = 64;
+
+  void PressKey(Key key) { m_queue.PushKeyDown(key); }
+  void ReleaseKey(Key key) { m_queue.PushKeyUp(key); }
+  void TouchDown(int id, Vector2 position) { m_queue.PushPointerDown(id, position); }
+  void TouchMove(int id, Vector2 position) { m_queue.PushPointerMove(id, position); }
+  void TouchUp(int id, Vector2 position) { m_queue.PushPointerUp(id, position); }
+  void TouchCancel(int id) { m_queue.PushPointerCancel(id); }
+  void MouseMove(Vector2 position) { m_queue.PushMouseMove(position); }
+  void MouseButton(int button, bool down) { m_queue.PushMouseButton(button, down); }
+  void Poll(InputEvents& events) override { m_queue.Replay(events); }
 
  private:
-  enum class Kind : uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, PointerCancel, MouseMove, Mouse };
-  struct Event {
-    Kind kind;
-    int a;
-    Vector2 p;
-    bool down;
-  };
-  static constexpr int kCapacity = 64;
-  Event m_events[kCapacity];
-  int m_count = 0;
-  void Push(Event e);
+  InputQueue m_queue{kCapacity};
 };
 
 }  // namespace ovalon
