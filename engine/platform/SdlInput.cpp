@@ -34,36 +34,21 @@ int SdlInput::FingerSlot(SDL_FingerID id, bool allocate) {
   return -1;
 }
 
-void SdlInput::Push(Event e) {
-  // Moves of the same pointer since the last frame collapse into the latest one.
-  if (m_count > 0) {
-    Event& last = m_events[m_count - 1];
-    if ((e.kind == Kind::PointerMove || e.kind == Kind::MouseMove) && last.kind == e.kind && last.a == e.a) {
-      last.p = e.p;
-      return;
-    }
-  }
-  if (m_count == kCapacity) {
-    ++m_dropped;
-    return;
-  }
-  m_events[m_count++] = e;
-}
-
 bool SdlInput::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (event.key.repeat) return true;
       Key k = KeyFromSdl(event.key.keysym.sym);
-      if (k != Key::None)
-        Push({event.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, static_cast<int>(k), {}, event.type == SDL_KEYDOWN});
+      if (k == Key::None) return true;
+      if (event.type == SDL_KEYDOWN) m_queue.PushKeyDown(k);
+      else m_queue.PushKeyUp(k);
       return true;
     }
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
       m_mouse = FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-      Push({Kind::MouseMove, 0, m_mouse, false});
+      m_queue.PushMouseMove(m_mouse);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -76,10 +61,10 @@ bool SdlInput::Handle(const SDL_Event& event) {
       Vector2 p = FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       if (p.x != m_mouse.x || p.y != m_mouse.y) {
         m_mouse = p;
-        Push({Kind::MouseMove, 0, p, false});
+        m_queue.PushMouseMove(p);
       }
       m_mouseDown[b] = down;
-      Push({Kind::Mouse, b, {}, down});
+      m_queue.PushMouseButton(b, down);
       return true;
     }
     case SDL_FINGERDOWN:
@@ -89,11 +74,11 @@ bool SdlInput::Handle(const SDL_Event& event) {
       if (slot < 0) return true;
       Vector2 p = FromNormalized(event.tfinger.x, event.tfinger.y);
       if (event.type == SDL_FINGERDOWN) {
-        Push({Kind::PointerDown, slot, p, true});
+        m_queue.PushPointerDown(slot, p);
       } else if (event.type == SDL_FINGERMOTION) {
-        Push({Kind::PointerMove, slot, p, true});
+        m_queue.PushPointerMove(slot, p);
       } else {
-        Push({Kind::PointerUp, slot, p, false});
+        m_queue.PushPointerUp(slot, p);
         m_fingerUsed[slot] = false;
       }
       return true;
@@ -105,32 +90,17 @@ bool SdlInput::Handle(const SDL_Event& event) {
 void SdlInput::CancelAll() {
   for (int i = 0; i < kMaxFingers; ++i)
     if (m_fingerUsed[i]) {
-      Push({Kind::PointerCancel, i, {}, false});
+      m_queue.PushPointerCancel(i);
       m_fingerUsed[i] = false;
     }
   for (int b = 0; b < 3; ++b)
     if (m_mouseDown[b]) {
-      Push({Kind::Mouse, b, {}, false});
+      m_queue.PushMouseButton(b, false);
       m_mouseDown[b] = false;
     }
 }
 
-void SdlInput::Poll(InputEvents& events) {
-  for (int i = 0; i < m_count; ++i) {
-    const Event& e = m_events[i];
-    switch (e.kind) {
-      case Kind::KeyDown: events.KeyDown(static_cast<Key>(e.a)); break;
-      case Kind::KeyUp: events.KeyUp(static_cast<Key>(e.a)); break;
-      case Kind::PointerDown: events.PointerDown(e.a, e.p); break;
-      case Kind::PointerMove: events.PointerMove(e.a, e.p); break;
-      case Kind::PointerUp: events.PointerUp(e.a, e.p); break;
-      case Kind::PointerCancel: events.PointerCancel(e.a); break;
-      case Kind::MouseMove: events.MouseMove(e.p); break;
-      case Kind::Mouse: events.MouseButton(e.a, e.down); break;
-    }
-  }
-  m_count = 0;
-}
+void SdlInput::Poll(InputEvents& events) { m_queue.Replay(events); }
 
 Key SdlInput::KeyFromSdl(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));

@@ -4,11 +4,10 @@
 // frame. Positions become drawable pixels with the origin at the bottom-left (SDL's are window points
 // from the top-left; they differ on high-density screens). Touches get small finger ids (0, 1, ... in
 // order of arrival, reused once lifted); the mouse events SDL makes up from touches are dropped, so a
-// finger is never seen twice.
-#include <cstdint>
-
+// finger is never seen twice. Moves of one pointer between two frames collapse into the latest.
 #include <SDL2/SDL_events.h>
 
+#include "engine/input/InputQueue.h"
 #include "engine/input/InputSource.h"
 
 namespace ovalon {
@@ -25,27 +24,17 @@ class SdlInput final : public InputSource {
 
   static Key KeyFromSdl(SDL_Keycode key);
   // Events dropped because the queue was full since start (a frame that long is already lost).
-  int droppedEvents() const { return m_dropped; }
+  int droppedEvents() const { return m_queue.droppedEvents(); }
 
   static constexpr int kMaxFingers = 10;
   static constexpr int kCapacity = 256;
 
  private:
-  enum class Kind : uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, PointerCancel, MouseMove, Mouse };
-  struct Event {
-    Kind kind;
-    int a;
-    Vector2 p;
-    bool down;
-  };
-  void Push(Event e);
   Vector2 FromWindow(float x, float y) const;
   Vector2 FromNormalized(float x, float y) const;
   int FingerSlot(SDL_FingerID id, bool allocate);
 
-  Event m_events[kCapacity];
-  int m_count = 0;
-  int m_dropped = 0;
+  InputQueue m_queue{kCapacity, InputQueue::Moves::KeepLatest};
   int m_windowW = 1, m_windowH = 1, m_drawableW = 1, m_drawableH = 1;
   SDL_FingerID m_fingers[kMaxFingers] = {};
   bool m_fingerUsed[kMaxFingers] = {};
