@@ -166,13 +166,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
     std::string message;
     if (!m_replay.Load(m_options.replayPath, &message)) return fail(message);
     // The recording decides how the run is played.
-    m_options.mode = m_replay.mode;
-    m_options.seed = m_replay.seed;
-    m_options.dt = m_replay.dt;
-    m_options.seconds = m_replay.seconds;
-    m_options.restart = m_replay.restart;
-    m_options.resumeOnce = m_replay.resumeOnce;
-    m_options.cash = m_replay.cash;
+    static_cast<RunSetup&>(m_options) = m_replay.setup;
     m_replaying = true;
   }
   GameplayManager::GameMode mode;
@@ -209,13 +203,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_recording = !m_options.recordPath.empty();
   if (m_recording) {
     m_record = InputTimeline{};
-    m_record.mode = m_options.mode;
-    m_record.seed = m_options.seed;
-    m_record.dt = m_options.dt;
-    m_record.seconds = m_options.seconds;
-    m_record.restart = m_options.restart;
-    m_record.resumeOnce = m_options.resumeOnce;
-    m_record.cash = m_options.cash;
+    m_record.setup = static_cast<const RunSetup&>(m_options);
     m_record.bot = m_bot ? m_bot->name() : m_replay.bot;
     m_record.frames.reserve(static_cast<size_t>(std::ceil(m_options.seconds / m_options.dt)) + 16);
   }

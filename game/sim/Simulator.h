@@ -16,24 +16,13 @@ namespace ovalon {
 class Bot;
 class RacerController;
 
-struct SimOptions {
-  std::string mode = "Ovalon";  // Ovalon, Dustara or Mirrex
-  int seed = 1;
-  double seconds = 300.0;       // game-time limit
-  double dt = 1.0 / 60.0;       // fixed frame dt
+// The run's setup (a replay takes its timeline's instead), then who drives and where things go.
+struct SimOptions : RunSetup {
   std::string bot = "idle";
   std::string recordPath;       // write the input timeline here
-  std::string replayPath;       // drive from this timeline instead of a bot (its mode, seed, dt and limit win)
+  std::string replayPath;       // drive from this timeline instead of a bot (its run setup wins)
   std::string eventsPath;       // JSON lines of the run's events ("-": stdout is not allowed, it holds the summary)
   std::string dataDir;          // the save store's folder; empty: a temporary folder removed afterwards
-  // Start a new run after each wreck and keep going to the limit: once the game is back in the menu, or
-  // 10 s after the wreck if it stays on the ended run.
-  bool restart = false;
-  // At the first wreck, take the resume offer (as the run-ended screen's button does, paying its price when
-  // the cash covers it); the run then goes on to its next wreck.
-  bool resumeOnce = false;
-  // The cash the save store holds when the run starts; below 0: whatever it holds.
-  int cash = -1;
   bool quiet = false;           // switch the engine log off
   std::string scene;            // the scene to load; empty: the gameplay scene
 };
