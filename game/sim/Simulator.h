@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "game/sim/Bot.h"
 #include "game/sim/InputTimeline.h"
 #include "game/sim/RunEventLog.h"
 #include "game/sim/SimInput.h"
 
 namespace ovalon {
 
-class Bot;
 class RacerController;
 
 // The run's setup (a replay takes its timeline's instead), then who drives and where things go.
@@ -35,6 +35,7 @@ struct SimSummary {
   int64_t fixedSteps = 0;
   int score = 0;                // the run's score, rounded
   int laps = 0;                 // laps completed
+  int totalLaps = 0;            // laps completed in all the runs
   int coins = 0;                // coins collected (cash)
   int cash = 0;
   std::string wreck;            // the last run's wreck cause; empty: it was still going
@@ -98,6 +99,7 @@ class Simulator {
   std::string m_tempDir;
   int64_t m_frameLimit = 0;
   int m_frame = 0;
+  int m_lapsBefore = 0;           // the laps of the runs before this one
   bool m_begun = false;
   bool m_done = false;
   bool m_runLive = false;
@@ -109,6 +111,13 @@ class Simulator {
   double m_nextFieldReport = 0;
   double m_wreckTime = 0;
 };
+
+// What a bot sees of the player's car in the loaded gameplay scene, as the last frame left it; `frame`: the
+// frames run so far.
+BotView ViewOfPlayerCar(int frame);
+// The buttons a bot holds down for the next frame: its answer to that view, with the finger resting
+// outside a run so that it never lands on the menu's controls.
+uint8_t BotButtons(Bot& bot, int frame);
 
 // Registers the scenes a simulation can load (the gameplay scene) with the scene manager; idempotent.
 void RegisterSimScenes();
