@@ -1,8 +1,9 @@
 // ovalon: the game. With a display it opens the window on the gameplay scene's main menu; without one, or with
-// --headless, it runs headless: a demonstration drive (runs started at once, an autopilot at the wheel) that
-// prints its summary (a pure function of its seed and frame dt), or, with --screenshot, the window's picture
-// drawn on the CPU after --seconds. --race starts a run at once, --autopilot lets the demonstration finger
-// drive, --mode picks the mode; --showcase shows the engine's showcase scene instead of the game.
+// --headless, it runs headless: a demonstration drive (a simulator run: runs started at once and again after
+// each wreck, the lane bot at the wheel) that prints its summary (a pure function of its mode, seed and frame
+// dt), or, with --screenshot, the window's picture drawn on the CPU after --seconds. --race starts a run at
+// once, --autopilot lets the demonstration finger drive, --mode picks the mode; --showcase shows the engine's
+// showcase scene instead of the game.
 #include <CLI/CLI.hpp>
 #include <cinttypes>
 #include <cstdio>
@@ -133,7 +134,12 @@ int main(int argc, char** argv) {
 
   if (!screenshot.empty()) return RunHeadlessScreenshot(options, game, seed);
 
-  ovalon::DemoSummary s = ovalon::RunDemo(seconds, dt, seed, game.mode);
+  ovalon::DemoSummary s;
+  std::string error;
+  if (!ovalon::RunDemo({.mode = mode, .seed = seed, .dt = dt, .seconds = seconds}, s, &error)) {
+    std::fprintf(stderr, "ovalon: %s\n", error.c_str());
+    return 1;
+  }
   std::printf("ovalon headless: frames %d, fixed steps %" PRId64
               ", game time %.3f s, laps %d, seed %d, checksum %016" PRIx64 "\n",
               s.frames, s.fixedSteps, s.gameTime, s.laps, seed, s.checksum);

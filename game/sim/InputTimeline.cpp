@@ -32,10 +32,10 @@ bool ParseNumber(const std::string& s, T& out) {
 std::string InputTimeline::ToText() const {
   std::string out;
   out += kMagic;
-  out += "\nmode " + mode + "\nseed " + std::to_string(seed) + "\ndt " + Shortest(dt) + "\nseconds " +
-         Shortest(seconds) + "\nrestart " + (restart ? "1" : "0") + "\n";
-  if (resumeOnce) out += "resume_once 1\n";
-  if (cash >= 0) out += "cash " + std::to_string(cash) + "\n";
+  out += "\nmode " + setup.mode + "\nseed " + std::to_string(setup.seed) + "\ndt " + Shortest(setup.dt) +
+         "\nseconds " + Shortest(setup.seconds) + "\nrestart " + (setup.restart ? "1" : "0") + "\n";
+  if (setup.resumeOnce) out += "resume_once 1\n";
+  if (setup.cash >= 0) out += "cash " + std::to_string(setup.cash) + "\n";
   out += "bot " + bot + "\nframes " +
          std::to_string(frames.size()) + "\n";
   for (size_t i = 0; i < frames.size();) {
@@ -67,22 +67,24 @@ bool InputTimeline::FromText(const std::string& text, std::string* error) {
   };
   std::string v;
   if (!field("mode", v) || v.empty()) return fail("missing \"mode\" line");
-  t.mode = v;
-  if (!field("seed", v) || !ParseNumber(v, t.seed)) return fail("missing or bad \"seed\" line");
-  if (!field("dt", v) || !ParseNumber(v, t.dt) || !(t.dt > 0 && t.dt < 1)) return fail("missing or bad \"dt\" line");
-  if (!field("seconds", v) || !ParseNumber(v, t.seconds) || !std::isfinite(t.seconds) || t.seconds < 0)
+  t.setup.mode = v;
+  if (!field("seed", v) || !ParseNumber(v, t.setup.seed)) return fail("missing or bad \"seed\" line");
+  if (!field("dt", v) || !ParseNumber(v, t.setup.dt) || !(t.setup.dt > 0 && t.setup.dt < 1))
+    return fail("missing or bad \"dt\" line");
+  if (!field("seconds", v) || !ParseNumber(v, t.setup.seconds) || !std::isfinite(t.setup.seconds) ||
+      t.setup.seconds < 0)
     return fail("missing or bad \"seconds\" line");
   if (!field("restart", v) || (v != "0" && v != "1")) return fail("missing or bad \"restart\" line");
-  t.restart = v == "1";
+  t.setup.restart = v == "1";
   // The optional lines, then the bot.
   if (!std::getline(in, line)) return fail("missing \"bot\" line");
   if (line.rfind("resume_once ", 0) == 0) {
     if (line != "resume_once 1") return fail("bad \"resume_once\" line");
-    t.resumeOnce = true;
+    t.setup.resumeOnce = true;
     if (!std::getline(in, line)) return fail("missing \"bot\" line");
   }
   if (line.rfind("cash ", 0) == 0) {
-    if (!ParseNumber(line.substr(5), t.cash) || t.cash < 0) return fail("bad \"cash\" line");
+    if (!ParseNumber(line.substr(5), t.setup.cash) || t.setup.cash < 0) return fail("bad \"cash\" line");
     if (!std::getline(in, line)) return fail("missing \"bot\" line");
   }
   if (line.rfind("bot ", 0) != 0 && line != "bot") return fail("missing \"bot\" line");

@@ -23,14 +23,27 @@
 
 namespace ovalon {
 
-struct InputTimeline {
-  std::string mode = "Ovalon";
+// How a headless run is played, whoever drives it: what the simulator is asked for and what a recording
+// keeps so that its replay plays the same run again.
+struct RunSetup {
+  std::string mode = "Ovalon";  // Ovalon, Dustara or Mirrex
   int seed = 1;
-  double dt = 1.0 / 60.0;
-  double seconds = 0;
+  double dt = 1.0 / 60.0;       // fixed frame dt
+  double seconds = 300.0;       // game-time limit
+  // Start a new run after each wreck and keep going to the limit: once the game is back in the menu, or
+  // 10 s after the wreck if it stays on the ended run.
   bool restart = false;
+  // At the first wreck, take the resume offer (as the run-ended screen's button does, paying its price when
+  // the cash covers it); the run then goes on to its next wreck.
   bool resumeOnce = false;
-  int cash = -1;  // the cash the run starts with; below 0: the save store's own
+  // The cash the save store holds when the run starts; below 0: whatever it holds.
+  int cash = -1;
+
+  bool operator==(const RunSetup&) const = default;
+};
+
+struct InputTimeline {
+  RunSetup setup;
   std::string bot;  // the bot that drove the recorded run (information only)
   std::vector<uint8_t> frames;
 

@@ -147,6 +147,28 @@ Simulator::~Simulator() {
   Cleanup();
 }
 
+BotView ViewOfPlayerCar(int frame) {
+  BotView view;
+  view.time = Time::timeAsDouble();
+  view.frame = frame;
+  Transform* car = TrackManager::playerTransform;
+  view.carActive = car && GameplayManager::playerActive();
+  if (view.carActive && TrackManager::instance) {
+    Vector3 p = car->position();
+    view.width = TrackManager::instance->GetWidth(p);
+    Vector3 v = PlayerController::instance && PlayerController::instance->m_rigidbody
+                    ? PlayerController::instance->m_rigidbody->velocity()
+                    : Vector3{};
+    view.widthAhead = TrackManager::instance->GetWidth(p + v * LaneBot::kLookAhead);
+    SeeRacerAhead(*TrackManager::instance, p, view);
+  }
+  return view;
+}
+
+uint8_t BotButtons(Bot& bot, int frame) {
+  return bot.Press(ViewOfPlayerCar(frame)) && GameplayManager::isPlaying() ? SimButtons::Touch : 0;
+}
+
 bool Simulator::Begin(const SimOptions& options, std::string* error) {
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
@@ -156,6 +178,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_options = options;
   m_summary = SimSummary{};
   m_frame = 0;
+  m_lapsBefore = 0;
   m_lastOilRacer = nullptr;
   m_oiled = false;
   m_nextFieldReport = 0;
@@ -166,13 +189,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
     std::string message;
     if (!m_replay.Load(m_options.replayPath, &message)) return fail(message);
     // The recording decides how the run is played.
-    m_options.mode = m_replay.mode;
-    m_options.seed = m_replay.seed;
-    m_options.dt = m_replay.dt;
-    m_options.seconds = m_replay.seconds;
-    m_options.restart = m_replay.restart;
-    m_options.resumeOnce = m_replay.resumeOnce;
-    m_options.cash = m_replay.cash;
+    static_cast<RunSetup&>(m_options) = m_replay.setup;
     m_replaying = true;
   }
   GameplayManager::GameMode mode;
@@ -209,13 +226,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_recording = !m_options.recordPath.empty();
   if (m_recording) {
     m_record = InputTimeline{};
-    m_record.mode = m_options.mode;
-    m_record.seed = m_options.seed;
-    m_record.dt = m_options.dt;
-    m_record.seconds = m_options.seconds;
-    m_record.restart = m_options.restart;
-    m_record.resumeOnce = m_options.resumeOnce;
-    m_record.cash = m_options.cash;
+    m_record.setup = static_cast<const RunSetup&>(m_options);
     m_record.bot = m_bot ? m_bot->name() : m_replay.bot;
     m_record.frames.reserve(static_cast<size_t>(std::ceil(m_options.seconds / m_options.dt)) + 16);
   }
@@ -261,6 +272,8 @@ void Simulator::StartRun() {
   m_watcher->lastWreck.clear();
   m_resumeOffered = false;
   m_resumePending = false;
+  // The laps of the run that ended count before the new run resets the score.
+  m_lapsBefore = m_summary.totalLaps;
   GameplayManager::instance->StartNewRun();
   m_runLive = true;
   ++m_summary.runs;
@@ -276,22 +289,7 @@ bool Simulator::Step() {
   if (m_replaying) {
     buttons = m_replay.At(static_cast<size_t>(m_frame));
   } else {
-    BotView view;
-    view.time = Time::timeAsDouble();
-    view.frame = m_frame;
-    Transform* car = TrackManager::playerTransform;
-    view.carActive = car && GameplayManager::playerActive();
-    if (view.carActive && TrackManager::instance) {
-      Vector3 p = car->position();
-      view.width = TrackManager::instance->GetWidth(p);
-      Vector3 v = PlayerController::instance && PlayerController::instance->m_rigidbody
-                      ? PlayerController::instance->m_rigidbody->velocity()
-                      : Vector3{};
-      view.widthAhead = TrackManager::instance->GetWidth(p + v * LaneBot::kLookAhead);
-      SeeRacerAhead(*TrackManager::instance, p, view);
-    }
-    // The finger rests outside a run, so that it never lands on the menu's controls.
-    buttons = m_bot->Press(view) && GameplayManager::isPlaying() ? SimButtons::Touch : 0;
+    buttons = BotButtons(*m_bot, m_frame);
   }
   if (m_recording) m_record.frames.push_back(buttons);
   m_input.Set(buttons);
@@ -397,6 +395,7 @@ void Simulator::UpdateSummary() {
   const ScoreManager* score = ScoreManager::instance;
   s.score = score ? score->ScoreInt() : 0;
   s.laps = score ? std::max(0, score->lap - 1) : 0;
+  s.totalLaps = m_lapsBefore + s.laps;
   s.coins = score ? score->coins : 0;
   s.cash = GameData::GetCash();
   s.wreck = m_runLive ? std::string() : m_watcher->lastWreck;

@@ -7,33 +7,22 @@
 #include <memory>
 #include <string>
 
+#include "game/sim/Bot.h"
 #include "game/sim/InputTimeline.h"
 #include "game/sim/RunEventLog.h"
 #include "game/sim/SimInput.h"
 
 namespace ovalon {
 
-class Bot;
 class RacerController;
 
-struct SimOptions {
-  std::string mode = "Ovalon";  // Ovalon, Dustara or Mirrex
-  int seed = 1;
-  double seconds = 300.0;       // game-time limit
-  double dt = 1.0 / 60.0;       // fixed frame dt
+// The run's setup (a replay takes its timeline's instead), then who drives and where things go.
+struct SimOptions : RunSetup {
   std::string bot = "idle";
   std::string recordPath;       // write the input timeline here
-  std::string replayPath;       // drive from this timeline instead of a bot (its mode, seed, dt and limit win)
+  std::string replayPath;       // drive from this timeline instead of a bot (its run setup wins)
   std::string eventsPath;       // JSON lines of the run's events ("-": stdout is not allowed, it holds the summary)
   std::string dataDir;          // the save store's folder; empty: a temporary folder removed afterwards
-  // Start a new run after each wreck and keep going to the limit: once the game is back in the menu, or
-  // 10 s after the wreck if it stays on the ended run.
-  bool restart = false;
-  // At the first wreck, take the resume offer (as the run-ended screen's button does, paying its price when
-  // the cash covers it); the run then goes on to its next wreck.
-  bool resumeOnce = false;
-  // The cash the save store holds when the run starts; below 0: whatever it holds.
-  int cash = -1;
   bool quiet = false;           // switch the engine log off
   std::string scene;            // the scene to load; empty: the gameplay scene
 };
@@ -46,6 +35,7 @@ struct SimSummary {
   int64_t fixedSteps = 0;
   int score = 0;                // the run's score, rounded
   int laps = 0;                 // laps completed
+  int totalLaps = 0;            // laps completed in all the runs
   int coins = 0;                // coins collected (cash)
   int cash = 0;
   std::string wreck;            // the last run's wreck cause; empty: it was still going
@@ -110,6 +100,7 @@ class Simulator {
   std::string m_tempDir;
   int64_t m_frameLimit = 0;
   int m_frame = 0;
+  int m_lapsBefore = 0;           // the laps of the runs before this one
   bool m_begun = false;
   bool m_done = false;
   bool m_runLive = false;
@@ -121,6 +112,13 @@ class Simulator {
   double m_nextFieldReport = 0;
   double m_wreckTime = 0;
 };
+
+// What a bot sees of the player's car in the loaded gameplay scene, as the last frame left it; `frame`: the
+// frames run so far.
+BotView ViewOfPlayerCar(int frame);
+// The buttons a bot holds down for the next frame: its answer to that view, with the finger resting
+// outside a run so that it never lands on the menu's controls.
+uint8_t BotButtons(Bot& bot, int frame);
 
 // Registers the scenes a simulation can load (the gameplay scene) with the scene manager; idempotent.
 void RegisterSimScenes();

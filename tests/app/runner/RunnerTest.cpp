@@ -1,5 +1,5 @@
-// The ovalon executable: command-line errors print usage and fail; a headless run prints its summary and
-// is a pure function of seed and frame dt.
+// The ovalon executable: command-line errors print usage and fail; a headless run prints its summary, is a
+// pure function of seed and frame dt, and drives as ovalon-sim's lane bot with restarts does.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +59,68 @@ TEST(Runner, HeadlessRunsAreReproducibleAndSummarised) {
   Result coarse = RunOvalon("--seconds 2 --seed 5 --dt 0.05");
   EXPECT_EQ(coarse.exitCode, 0);
   EXPECT_NE(coarse.output.find("frames 40, fixed steps 100"), std::string::npos) << coarse.output;
+}
+
+// Runs ovalon-sim and gives its stdout.
+std::string RunSim(const std::string& args) {
+  std::string command = std::string(OVALON_BINARY_DIR) + "/app/ovalon-sim --quiet " + args;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "popen failed";
+  std::string out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+// The laps completed in all the runs of an ovalon-sim event log: each run announces lap 1, then every lap
+// it reaches.
+int LapsInLog(const std::string& path) {
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  std::string log;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, f)) log.append(buf, n);
+  fclose(f);
+  int laps = 0, lastLap = 1;
+  const std::regex lap("\"type\":\"lap\",\"lap\":(\\d+)");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), lap); it != std::sregex_iterator(); ++it) {
+    const int n = std::stoi((*it)[1]);
+    if (n > 1) laps += n - lastLap;
+    lastLap = n;
+  }
+  return laps;
+}
+
+// The demonstration is the simulator's run with its lane bot and restarts: the same frames and game time,
+// and the laps it sums up are the laps of all the runs the simulator's log reports, not only the last.
+TEST(Runner, TheHeadlessDemonstrationIsTheSimulatorsLaneBotRunWithRestarts) {
+  const std::string events = std::string(OVALON_BINARY_DIR) + "/runner-demo-" + std::to_string(getpid()) + ".jsonl";
+  for (const std::string args : {"--seed 4", "--mode Mirrex --seed 8"}) {
+    SCOPED_TRACE(args);
+    Result demo = RunOvalon("--headless --seconds 60 " + args);
+    ASSERT_EQ(demo.exitCode, 0) << demo.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(demo.output, m,
+                                  std::regex("frames (\\d+), fixed steps \\d+, game time ([0-9.]+) s, laps (\\d+)")))
+        << demo.output;
+    EXPECT_EQ(m[1], "3600");
+    EXPECT_EQ(m[2], "60.000");
+    const int demoLaps = std::stoi(m[3]);
+
+    const std::string summary =
+        RunSim("--seconds 60 --bot lane:0.5 --restart --events " + events + " " + args);
+    ASSERT_TRUE(std::regex_search(summary, m, std::regex("\"seconds\":60.0,.*\"laps\":(\\d+),.*\"runs\":(\\d+)")))
+        << summary;
+    const int lastRunLaps = std::stoi(m[1]);
+    const int runs = std::stoi(m[2]);
+    const int lapsDriven = LapsInLog(events);
+    std::remove(events.c_str());
+    // Cases where a run before the last one drove laps.
+    ASSERT_GE(runs, 2) << summary;
+    ASSERT_GT(lapsDriven, lastRunLaps) << summary;
+    EXPECT_EQ(demoLaps, lapsDriven) << demo.output << summary;
+  }
 }
 
 TEST(Runner, HeadlessScreenshotIsWrittenOrTheRunFails) {

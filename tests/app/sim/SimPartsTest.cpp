@@ -76,11 +76,7 @@ TEST(Bots, TheRandomBotIsAFunctionOfItsSeed) {
 
 TEST(InputTimelineFile, RoundTripsAsRunLengths) {
   InputTimeline t;
-  t.mode = "Mirrex";
-  t.seed = -12;
-  t.dt = 1.0 / 60.0;
-  t.seconds = 12.5;
-  t.restart = true;
+  t.setup = {.mode = "Mirrex", .seed = -12, .dt = 1.0 / 60.0, .seconds = 12.5, .restart = true};
   t.bot = "lane:0.4";
   t.frames = {0, 0, 0, 1, 1, 2, 3, 3, 0};
   std::string text = t.ToText();
@@ -88,23 +84,50 @@ TEST(InputTimelineFile, RoundTripsAsRunLengths) {
   InputTimeline back;
   std::string error;
   ASSERT_TRUE(back.FromText(text, &error)) << error;
-  EXPECT_EQ(back.mode, t.mode);
-  EXPECT_EQ(back.seed, t.seed);
-  EXPECT_EQ(back.dt, t.dt);  // exactly: the dt decides the frames
-  EXPECT_EQ(back.seconds, t.seconds);
-  EXPECT_TRUE(back.restart);
+  EXPECT_EQ(back.setup, t.setup);  // the dt exactly: it decides the frames
   EXPECT_EQ(back.bot, t.bot);
   EXPECT_EQ(back.frames, t.frames);
   EXPECT_EQ(back.At(3), 1);
   EXPECT_EQ(back.At(100), 0);  // nothing held past the end
 
+  // Every field of the run setup comes back, the optional ones too.
+  t.setup = {.mode = "Dustara", .seed = 7, .dt = 0.02, .seconds = 90, .restart = false, .resumeOnce = true,
+             .cash = 20000};
+  ASSERT_TRUE(back.FromText(t.ToText(), &error)) << error;
+  EXPECT_EQ(back.setup, t.setup);
+
   InputTimeline empty;
   ASSERT_TRUE(back.FromText(empty.ToText(), &error)) << error;
+  EXPECT_EQ(back.setup, RunSetup{});
   EXPECT_TRUE(back.frames.empty());
+}
+
+// Recordings already on disk keep replaying: the file reads into the same run setup and is written back
+// byte for byte.
+TEST(InputTimelineFile, ARecordingKeepsItsTextAndItsRunSetup) {
+  const std::string plain =
+      "ovalon-input 1\nmode Dustara\nseed 2\ndt 0.016666666666666666\nseconds 60\nrestart 1\nbot random\n"
+      "frames 4\n0 1\n1 3\nend\n";
+  const std::string resumed =
+      "ovalon-input 1\nmode Mirrex\nseed 5\ndt 0.02\nseconds 90.5\nrestart 0\nresume_once 1\ncash 50000\n"
+      "bot lane:0.5\nframes 2\n0 2\nend\n";
+  InputTimeline t;
+  std::string error;
+  ASSERT_TRUE(t.FromText(plain, &error)) << error;
+  EXPECT_EQ(t.setup, (RunSetup{.mode = "Dustara", .seed = 2, .dt = 1.0 / 60.0, .seconds = 60, .restart = true}));
+  EXPECT_EQ(t.bot, "random");
+  EXPECT_EQ(t.frames, (std::vector<uint8_t>{0, 1, 1, 1}));
+  EXPECT_EQ(t.ToText(), plain);
+  ASSERT_TRUE(t.FromText(resumed, &error)) << error;
+  EXPECT_EQ(t.setup, (RunSetup{.mode = "Mirrex", .seed = 5, .dt = 0.02, .seconds = 90.5, .resumeOnce = true,
+                               .cash = 50000}));
+  EXPECT_EQ(t.ToText(), resumed);
 }
 
 TEST(InputTimelineFile, DamagedFilesAreRefusedAndLeaveTheTimelineAlone) {
   InputTimeline good;
+  good.setup.resumeOnce = true;
+  good.setup.cash = 5000;
   good.frames = {1, 1, 0};
   std::string text = good.ToText();
   auto replace = [&](const std::string& from, const std::string& to) {
@@ -118,8 +141,11 @@ TEST(InputTimelineFile, DamagedFilesAreRefusedAndLeaveTheTimelineAlone) {
       replace("mode Ovalon\n", ""),
       replace("seed 1", "seed one"),
       replace("dt ", "dt -"),
-      replace("seconds 0", "seconds -1"),
+      replace("seconds 300", "seconds -1"),
       replace("restart 0", "restart yes"),
+      replace("resume_once 1", "resume_once 2"),
+      replace("cash 5000", "cash -5"),
+      replace("cash 5000", "cash lots"),
       replace("frames 3", "frames 4"),
       replace("frames 3", "frames 2"),
       replace("1 2\n", "4 2\n"),
