@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
-#include "engine/physics/GridMeshShape.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/GridMeshShape.h"
+#include "engine/physics/internal/PhysicsSystem.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 namespace ovalon::test {

@@ -4,6 +4,8 @@
 // reach the plane over the mesh, and a ray meets the plane once. A grid over the mesh's footprint says
 // whether a point of the plane lies on a triangle, so the ground still ends where the mesh ends (a box that
 // runs off the edge falls). Engine-internal: only engine/physics sources include it.
+#include "engine/physics/internal/Private.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <new>
 
-#include "engine/physics/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsProxies.h"
 
 namespace ovalon::physics {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/physics/GroundSupport.h"
+#include "engine/physics/internal/GroundSupport.h"
 
 #include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
 #include <LinearMath/btTransformUtil.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/physics/FlatGround.h"
+#include "engine/physics/internal/FlatGround.h"
 
 namespace ovalon::physics {
 

@@ -1,6 +1,8 @@
 #pragma once
 // The Bullet world: configuration, the pair filter (layer matrix, triggers, static and kinematic pairs),
 // one fixed step with no substeps, and ray casts. Engine-internal: only engine/physics sources include it.
+#include "engine/physics/internal/Private.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -8,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/BoxMeshContacts.h"
-#include "engine/physics/FlatGround.h"
-#include "engine/physics/GroundSupport.h"
+#include "engine/physics/internal/BoxMeshContacts.h"
+#include "engine/physics/internal/FlatGround.h"
+#include "engine/physics/internal/GroundSupport.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsProxies.h"
 
 namespace ovalon::physics {
 

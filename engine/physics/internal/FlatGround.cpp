@@ -1,4 +1,4 @@
-#include "engine/physics/FlatGround.h"
+#include "engine/physics/internal/FlatGround.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsProxies.h"
 
 namespace ovalon::physics {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/BoxMeshContacts.h"
+#include "engine/physics/internal/BoxMeshContacts.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -8,9 +8,9 @@
 #include <new>
 
 #include "engine/physics/Collider.h"
-#include "engine/physics/FlatGround.h"
-#include "engine/physics/GridMeshShape.h"
-#include "engine/physics/GroundSupport.h"
+#include "engine/physics/internal/FlatGround.h"
+#include "engine/physics/internal/GridMeshShape.h"
+#include "engine/physics/internal/GroundSupport.h"
 
 namespace ovalon::physics {
 

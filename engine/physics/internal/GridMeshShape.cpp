@@ -1,4 +1,4 @@
-#include "engine/physics/GridMeshShape.h"
+#include "engine/physics/internal/GridMeshShape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsProxies.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/GridMeshShape.h"
-#include "engine/physics/MassProperties.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/GridMeshShape.h"
+#include "engine/physics/internal/MassProperties.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace ovalon::physics {
