@@ -16,9 +16,22 @@ namespace {
 constexpr float kFlatTolerance = 1e-3f;
 // Barycentric slack, so that a point on the edge between two triangles lies on one of them.
 constexpr float kEdgeSlack = 1e-4f;
+// A triangle whose edge determinant in the plane (twice its area) is below this has nothing to stand on.
+constexpr float kMinDeterminant = 1e-12f;
 // About this many triangles per grid cell, and no more cells than this a side.
 constexpr float kTrianglesPerCell = 2.0f;
 constexpr int kMaxCellsPerSide = 512;
+// The grid's footprint is at least this wide and deep (metres), so that a mesh along one axis still has cells.
+constexpr float kMinFootprint = 1e-3f;
+// Cells are grown by this share of their size wherever triangles and outline edges are tested against them.
+constexpr float kCellGrowth = 0.05f;
+// Filing a triangle grows the cell by this much more per metre of the triangle's size: its edge slack, 4x over.
+constexpr float kReachSlackPerMetre = 4.0f * kEdgeSlack;
+constexpr float kReachMinSize = 1.0f;  // metres: a smaller triangle counts as this big for that
+// Outline edges' end points are matched after rounding to this many steps a metre (0.1 mm).
+constexpr double kOutlineKeyScale = 1e4;
+// A point up to this fraction of a cell past the grid's far edges still counts as in its last column or row.
+constexpr float kFarEdgeSlack = 1e-3f;
 
 }  // namespace
 
@@ -52,7 +65,7 @@ std::unique_ptr<FlatGround> FlatGround::Build(const std::vector<btScalar>& xyz, 
     const btScalar* c = &xyz[3 * static_cast<size_t>(indices[3 * t + 2])];
     const float e1x = b[0] - a[0], e1z = b[2] - a[2], e2x = c[0] - a[0], e2z = c[2] - a[2];
     const float det = e1x * e2z - e2x * e1z;
-    if (std::fabs(det) < 1e-12f) continue;  // no area: nothing to stand on
+    if (std::fabs(det) < kMinDeterminant) continue;  // no area: nothing to stand on
     const float inv = 1.0f / det;
     ground->m_triangles.push_back({static_cast<float>(a[0]), static_cast<float>(a[2]), e2z * inv, -e2x * inv,
                                    -e1z * inv, e1x * inv});
@@ -62,7 +75,7 @@ std::unique_ptr<FlatGround> FlatGround::Build(const std::vector<btScalar>& xyz, 
   if (ground->m_triangles.empty()) return nullptr;
 
   // The grid over the footprint, cells about square.
-  const float width = std::max(maxX - minX, 1e-3f), depth = std::max(maxZ - minZ, 1e-3f);
+  const float width = std::max(maxX - minX, kMinFootprint), depth = std::max(maxZ - minZ, kMinFootprint);
   const float cells = std::max(1.0f, static_cast<float>(ground->m_triangles.size()) / kTrianglesPerCell);
   const float cell = std::max(std::sqrt(width * depth / cells),
                               std::max(width, depth) / static_cast<float>(kMaxCellsPerSide));
@@ -99,7 +112,7 @@ std::unique_ptr<FlatGround> FlatGround::Build(const std::vector<btScalar>& xyz, 
     z1 = minZ + (r + 1.0f) * cellSize + grow;
   };
   const auto margin = [&](const Box& b) {
-    return 0.05f * cellSize + 4.0f * kEdgeSlack * std::max({b.x1 - b.x0, b.z1 - b.z0, 1.0f});
+    return kCellGrowth * cellSize + kReachSlackPerMetre * std::max({b.x1 - b.x0, b.z1 - b.z0, kReachMinSize});
   };
   // Barycentrics of (x, z) in triangle t.
   const auto bary = [&](const Triangle& t, float x, float z, float& u, float& v) {
@@ -125,7 +138,7 @@ std::unique_ptr<FlatGround> FlatGround::Build(const std::vector<btScalar>& xyz, 
   };
   const auto covers = [&](size_t t, size_t index) {
     float x0, z0, x1, z1;
-    cellRect(index, 0.05f * cellSize, x0, z0, x1, z1);
+    cellRect(index, kCellGrowth * cellSize, x0, z0, x1, z1);
     const float xs[4] = {x0, x1, x0, x1}, zs[4] = {z0, z0, z1, z1};
     for (int k = 0; k < 4; ++k) {
       float u, v;
@@ -149,7 +162,7 @@ std::unique_ptr<FlatGround> FlatGround::Build(const std::vector<btScalar>& xyz, 
     forEachCell(boxes[t], [&](size_t cell) {
       if (reaches(t, cell)) ground->m_cellTriangles[static_cast<size_t>(cursor[cell]++)] = static_cast<int>(t);
     });
-  ground->MarkCoveredCells(xyz, indices, 0.05f * cellSize);
+  ground->MarkCoveredCells(xyz, indices, kCellGrowth * cellSize);
   return ground;
 }
 
@@ -163,7 +176,7 @@ void FlatGround::MarkCoveredCells(const std::vector<btScalar>& xyz, const std::v
     float side;          // which side of a -> b its triangle lies on
     float ax, az, bx, bz;
   };
-  const auto key = [](btScalar v) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * 1e4)); };
+  const auto key = [](btScalar v) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * kOutlineKeyScale)); };
   std::vector<Edge> edges;
   edges.reserve(indices.size());
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -246,7 +259,8 @@ bool FlatGround::InTriangle(const Triangle& t, float x, float z) const {
 
 bool FlatGround::Contains(float x, float z) const {
   const float fx = (x - m_minX) * m_inverseCell, fz = (z - m_minZ) * m_inverseCell;
-  if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(m_columns) + 1e-3f && fz < static_cast<float>(m_rows) + 1e-3f))
+  if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(m_columns) + kFarEdgeSlack &&
+        fz < static_cast<float>(m_rows) + kFarEdgeSlack))
     return false;
   const int c = std::min(static_cast<int>(fx), m_columns - 1), r = std::min(static_cast<int>(fz), m_rows - 1);
   const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);

@@ -15,9 +15,16 @@ namespace ovalon::physics {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-// Bullet keeps a margin around convex shapes; boxes carry it inside their extents.
+// Bullet keeps a margin around convex shapes; boxes carry it inside their extents, and a thin box's margin
+// is at most this share of its smallest half extent.
 constexpr float kBoxMargin = 0.04f;
+constexpr float kBoxMarginShare = 0.5f;
 constexpr float kHullMargin = 0.01f;
+// A body's friction until its first collider gives it one.
+constexpr float kBodyFriction = 0.6f;
+// A body falls asleep once its speed (m/s) and turning speed (rad/s) stay below these for Bullet's sleep time.
+constexpr float kSleepingSpeed = 0.1f;
+constexpr float kSleepingTurnSpeed = 0.1f;
 
 bool ValidMesh(const ColliderShape& d) {
   if (!d.vertices || !d.triangles || d.triangles->size() < 3 || d.triangles->size() % 3 != 0) return false;
@@ -51,7 +58,7 @@ void ColliderProxy::BuildShape(bool asHull) {
       Vector3 half = size * 0.5f;
       auto box = std::make_unique<btBoxShape>(ToBt(half));
       float smallest = std::min(half.x, std::min(half.y, half.z));
-      box->setMargin(std::clamp(0.5f * smallest, 0.0f, kBoxMargin));
+      box->setMargin(std::clamp(kBoxMarginShare * smallest, 0.0f, kBoxMargin));
       shape = std::move(box);
       volume = size.x * size.y * size.z;
       unitInertia = BoxUnitInertia(size);
@@ -122,11 +129,11 @@ btTransform ColliderProxy::LeafWorldTransform() const {
 BodyProxy::BodyProxy(Rigidbody& o) : owner(&o) {
   (void)BulletMemoryInstalled();
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape, btVector3(1, 1, 1));
-  info.m_friction = 0.6f;
+  info.m_friction = kBodyFriction;
   info.m_linearDamping = 0;   // drag is applied by the physics system
   info.m_angularDamping = 0;
-  info.m_linearSleepingThreshold = 0.1f;
-  info.m_angularSleepingThreshold = 0.1f;
+  info.m_linearSleepingThreshold = kSleepingSpeed;
+  info.m_angularSleepingThreshold = kSleepingTurnSpeed;
   body = std::make_unique<btRigidBody>(info);
   body->setUserPointer(&tag);
   tag.body = &o;
