@@ -8,6 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,8 +39,43 @@ class FlatGround {
     float ax, az;
     float m00, m01, m10, m11;
   };
-  bool InTriangle(const Triangle& t, float x, float z) const;
+  // A rectangle of the x-z plane: a triangle's bounds, a grid cell.
+  struct Rect {
+    float x0, z0, x1, z1;
+  };
+  struct Footprint;
+  struct OutlineEdge;
+
+  // Build's steps, in order.
+  // The triangles with an area, and their bounds (degenerate ones are left out).
+  void CollectTriangles(const std::vector<btScalar>& xyz, const std::vector<int>& indices, std::vector<Rect>& boxes);
+  // The grid over the footprint, cells about square; returns the cell size.
+  float LayOutGrid(const Footprint& footprint);
+  // Each triangle goes into the cells its bounds touch (count per cell, then fill each cell's run), but only
+  // into those it may reach (a long thin triangle's bounds cover many cells it never touches); a cell wholly
+  // inside one triangle is marked full and needs no triangle test at all. Both look at the cell grown by a
+  // margin wider than the edge slack and the rounding at the grid's far edges, so every answer stays what
+  // testing all the box's triangles would give.
+  void FileTriangles(const std::vector<Rect>& boxes, float cellSize);
+  // The mesh's outline: edges that do not have a triangle on each side. The ground under a cell that no
+  // outline edge crosses is either all there or all missing, so a cell whose centre lies on a triangle is
+  // wholly ground, however many thin triangles make it up (the middle of a road made of long slivers).
   void MarkCoveredCells(const std::vector<btScalar>& xyz, const std::vector<int>& indices, float grow);
+
+  // The pieces of those steps.
+  // The square of grid cell `cell`, grown by `grow` on every side.
+  Rect GrownCell(size_t cell, float cellSize, float grow) const;
+  // Whether triangle t (bounds `box`) may reach into the cell grown by the filing margin.
+  bool Reaches(const Triangle& t, const Rect& box, size_t cell, float cellSize) const;
+  // Whether the cell, grown a little, lies wholly inside triangle t.
+  bool Covers(const Triangle& t, size_t cell, float cellSize) const;
+  // The outline's edges, once each.
+  static std::vector<OutlineEdge> OutlineEdges(const std::vector<btScalar>& xyz, const std::vector<int>& indices);
+  // Per cell, whether an outline edge passes through its square grown by `grow`.
+  std::vector<uint8_t> CrossedCells(const std::vector<OutlineEdge>& outline, float grow) const;
+  // Barycentrics of (x, z) in triangle t.
+  static void Barycentric(const Triangle& t, float x, float z, float& u, float& v);
+  bool InTriangle(const Triangle& t, float x, float z) const;
 
   float m_height = 0;
   std::vector<Triangle> m_triangles;
