@@ -7,6 +7,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/BulletSetup.h"
 #include "engine/physics/internal/GridMeshShape.h"
 #include "engine/physics/internal/MassProperties.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,11 +21,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBoxMargin = 0.04f;
 constexpr float kBoxMarginShare = 0.5f;
 constexpr float kHullMargin = 0.01f;
-// A body's friction until its first collider gives it one.
-constexpr float kBodyFriction = 0.6f;
-// A body falls asleep once its speed (m/s) and turning speed (rad/s) stay below these for Bullet's sleep time.
-constexpr float kSleepingSpeed = 0.1f;
-constexpr float kSleepingTurnSpeed = 0.1f;
 
 bool ValidMesh(const ColliderShape& d) {
   if (!d.vertices || !d.triangles || d.triangles->size() < 3 || d.triangles->size() % 3 != 0) return false;
@@ -129,11 +125,7 @@ btTransform ColliderProxy::LeafWorldTransform() const {
 BodyProxy::BodyProxy(Rigidbody& o) : owner(&o) {
   (void)BulletMemoryInstalled();
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape, btVector3(1, 1, 1));
-  info.m_friction = kBodyFriction;
-  info.m_linearDamping = 0;   // drag is applied by the physics system
-  info.m_angularDamping = 0;
-  info.m_linearSleepingThreshold = kSleepingSpeed;
-  info.m_angularSleepingThreshold = kSleepingTurnSpeed;
+  ApplyBodyDefaults(info);
   body = std::make_unique<btRigidBody>(info);
   body->setUserPointer(&tag);
   tag.body = &o;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/physics/internal/BoxMeshContacts.h"
+#include "engine/physics/internal/BulletSetup.h"
 #include "engine/physics/internal/FlatGround.h"
 #include "engine/physics/internal/GroundSupport.h"
 #include "engine/physics/Physics.h"
@@ -44,7 +45,7 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   btDiscreteDynamicsWorld& dynamics();
-  btCollisionDispatcher& dispatcher() { return *m_dispatcher; }
+  btCollisionDispatcher& dispatcher() { return *m_bullet.dispatcher; }
   // The boxes held up by flat ground in the last step.
   const GroundSupport& groundSupport() const { return m_groundSupport; }
   int objectCount() const;
@@ -66,11 +67,8 @@ class PhysicsWorld {
   struct Filter;
   class World;
   GroundSupport m_groundSupport;
-  std::unique_ptr<btDefaultCollisionConfiguration> m_config;
-  std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+  BulletWorldParts m_bullet;
   std::unique_ptr<BoxMeshDispatch> m_boxMeshDispatch;
-  std::unique_ptr<btDbvtBroadphase> m_broadphase;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
   std::unique_ptr<World> m_world;
   std::unique_ptr<Filter> m_filter;
   // The static flat meshes in the world: closest-hit rays meet them by their plane, not their triangles.
