@@ -1,6 +1,6 @@
 // Static meshes filed in a grid (a wall round the whole track asked about a car-sized box), and boxes held
 // up by flat ground outside Bullet's solver: on their own, with friction, and touching another body (then
-// solved by Bullet together with their ground contacts).
+// solved by Bullet together with their ground contacts); friction and bounciness by one rule in both solvers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
