@@ -1,11 +1,11 @@
 // One physics step of a race: 21 cars (boxes) driving round a triangle-mesh oval, each probing the ground
 // with a pair of downward rays every step. The same world is stepped through the engine's physics facade
-// and directly through Bullet (same shapes, same settings, same rays); BM_FacadeOverRaw reports the ratio.
-// The facade meets the flat oval by its plane (box corners and plane rays) where plain Bullet walks its
-// triangles, so the ratio is well below 1.
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+// and directly through Bullet (same shapes, same rays); BM_FacadeOverRaw reports the ratio. The plain-Bullet
+// world is made by the engine's own set-up (physics/internal/BulletSetup: Bullet's parts, contact callbacks,
+// world settings and body defaults), so only our contact code sets the two apart. The facade meets the flat
+// oval by its plane (box corners and plane rays) where plain Bullet walks its triangles, so the ratio is
+// well below 1.
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -22,8 +22,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/BulletSetup.h"
+#include "engine/physics/internal/PhysicsSystem.h"
 
 namespace ovalon {
 namespace {
@@ -108,37 +110,13 @@ struct FacadeRace {
 };
 
 // ---- Directly through Bullet ----
-// The same contact settings the engine's world uses: averaged friction and restitution, and contacts on
-// the mesh smoothed over its inner edges.
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
-}
-void TurnRound(btManifoldPoint& cp) {
-  std::swap(cp.m_localPointA, cp.m_localPointB);
-  std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
-  cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
-}
-bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
-                     const btCollisionObjectWrapper* w1, int part1, int index1) {
-  if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-    btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
-  } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-    TurnRound(cp);
-    btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
-    TurnRound(cp);
-  }
-  return true;
-}
-
+// The engine's Bullet parts, contact callbacks (averaged friction and restitution, contacts on the mesh
+// smoothed over its inner edges), world settings and body defaults, without our contact code: the cars meet
+// the oval through Bullet's convex-triangle search and are held up by Bullet's solver.
 struct RawRace {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics::BulletWorldParts parts = physics::MakeBulletWorldParts();
+  btDiscreteDynamicsWorld world{parts.dispatcher.get(), parts.broadphase.get(), parts.solver.get(),
+                                parts.configuration.get()};
   Oval oval;
   std::vector<btScalar> vertices;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
@@ -150,11 +128,8 @@ struct RawRace {
   int hits = 0;
 
   RawRace() {
-    gCalculateCombinedFrictionCallback = &AverageFriction;
-    gCalculateCombinedRestitutionCallback = &AverageRestitution;
-    gContactAddedCallback = &SmoothMeshEdges;
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.setForceUpdateAllAabbs(false);
+    physics::InstallContactCallbacks();
+    physics::ConfigureWorld(world, physics::ToBt(Physics::gravity()));
     for (Vector3 v : oval.vertices) vertices.insert(vertices.end(), {v.x, v.y, v.z});
     mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(oval.triangles.size() / 3),
                                                         oval.triangles.data(), 3 * static_cast<int>(sizeof(int)),
@@ -171,13 +146,11 @@ struct RawRace {
     carShape.calculateLocalInertia(1000, inertia);
     for (int i = 0; i < kCars; ++i) {
       btRigidBody::btRigidBodyConstructionInfo info(1000, nullptr, &carShape, inertia);
+      physics::ApplyBodyDefaults(info);
       Vector3 p = StartPosition(i);
       info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
-      info.m_friction = 0.6f;
       // The engine's default angular drag 0.05 (w /= 1 + 0.05 dt per step) as Bullet damping.
       info.m_angularDamping = 1 - std::pow(1 / (1 + 0.05f * kStep), 1 / kStep);
-      info.m_linearSleepingThreshold = 0.1f;
-      info.m_angularSleepingThreshold = 0.1f;
       cars.push_back(std::make_unique<btRigidBody>(info));
       world.addRigidBody(cars.back().get());
     }

@@ -1,6 +1,25 @@
 #pragma once
-// World queries and settings of the physics layer: ray casts by layer mask, the layer collision matrix,
-// gravity. The world itself steps inside the engine's fixed step (see PhysicsSystem).
+// The physics layer: game code sees only this folder (Physics, Rigidbody, the colliders, Collision); the
+// machinery is in physics/internal.
+// Bullet's: the world, stepped once per fixed step with no substeps; the broadphase; every pair we do not
+// answer ourselves (box against box, the walk through a compound's children, balls against walls); the
+// sequential-impulse solver with its ten passes for whatever touches something other than flat ground;
+// islands, sleeping, integration; rays against convex shapes and mesh trees.
+// Ours: the facade and its proxies (layers, triggers, contact events in the same order every run, Bullet's
+// memory on free lists); boxes against static meshes by faces, not Bullet's convex-triangle search
+// (BoxMeshContacts); a mesh lying in one plane, the road, answered by its plane and a grid of where it ends
+// (FlatGround); other static meshes filing their triangles in a grid (GridMeshShape); a box on flat ground
+// that touches nothing else held up by a small per-body solver after Bullet's (GroundSupport); islands that
+// touch nothing skipping the solver (IslandSolver); ground probes only flat ground can answer skipping the
+// broadphase.
+// Why: a run is 21 cars on a flat oval ringed by walls, each on four corners with two ground probes a step.
+// Plain Bullet walks the road's and the walls' triangle trees and solves eight rows a car in its global loop
+// every step; answered from the plane and the grids, a step through the facade costs about a third of plain
+// Bullet's (bench/physics_step). A car touching another car or a wall is solved by Bullet whole, with its
+// ground contacts, so cars shove and tip as Bullet makes them.
+//
+// This header: world queries and settings, ray casts by layer mask, the layer collision matrix, gravity.
+// The world itself steps inside the engine's fixed step (physics/internal/PhysicsSystem).
 #include <limits>
 #include <vector>
 

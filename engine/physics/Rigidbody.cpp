@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/PhysicsProxies.h"
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsSystem.h"
 
 namespace ovalon {
 

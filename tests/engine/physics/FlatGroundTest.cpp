@@ -3,7 +3,7 @@
 // say: rays agree with a cast against the mesh's triangles, boxes rest where the mesh is and fall where it
 // is not (through a hole, off the edge), in any pose of the mesh.
 #include "PhysicsTestSupport.h"
-#include "engine/physics/FlatGround.h"
+#include "engine/physics/internal/FlatGround.h"
 
 #include <cmath>
 #include <random>

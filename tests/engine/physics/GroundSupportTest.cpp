@@ -1,6 +1,6 @@
 // Static meshes filed in a grid (a wall round the whole track asked about a car-sized box), and boxes held
 // up by flat ground outside Bullet's solver: on their own, with friction, and touching another body (then
-// solved by Bullet together with their ground contacts).
+// solved by Bullet together with their ground contacts); friction and bounciness by one rule in both solvers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
-#include "engine/physics/GridMeshShape.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/GridMeshShape.h"
+#include "engine/physics/internal/PhysicsSystem.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 namespace ovalon::test {
@@ -136,6 +136,48 @@ TEST_F(PhysicsTest, GroundFrictionStopsASlidingBoxWhereMuGSays) {
     }
     EXPECT_NEAR(p.z, 0, 1e-3f);
     EXPECT_GT(box->transform()->up().y, 0.999f);
+  }
+}
+
+// A contact's friction and bounciness are the average of both sides', whoever solves it: the ground support
+// (a flat mesh) or Bullet's solver (a static box as the floor). A box of friction 0.8 pushed over a floor of
+// 0.2 stops where mu = 0.5 says (Bullet's own product, 0.16, would carry it three times as far); a box of
+// bounciness 1 dropped on a floor of 0 comes back up with half its speed (the product, 0, not at all).
+TEST_F(PhysicsTest, FrictionAndBouncinessAreTheAverageOfBothSidesOnEitherSolver) {
+  for (bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "flat mesh" : "static box");
+    const auto floor = [&] {
+      GameObject* go = flat ? Ground(0, 40, 4) : Box("floor", {0, -0.5f, 0}, {80, 1, 80}, 0);
+      go->GetComponent<Collider>()->SetFriction(0.2f);
+      go->GetComponent<Collider>()->SetBounciness(0);
+    };
+    Reset();
+    floor();
+    GameObject* slider = Box("slider", {-20, 0.5f, 0}, {1, 1, 1});
+    slider->GetComponent<Collider>()->SetFriction(0.8f);
+    Steps(10);
+    slider->GetComponent<Rigidbody>()->SetVelocity({6, 0, 0});
+    Steps(150);
+    EXPECT_NEAR(slider->transform()->position().x + 20, 36.0f / (2 * 0.5f * 9.81f), 0.4f);  // v^2 / (2 mu g)
+    EXPECT_LT(slider->GetComponent<Rigidbody>()->velocity().magnitude(), 0.01f);
+
+    Reset();
+    floor();
+    const float drop = 2.0f;  // metres the box falls before it lands
+    GameObject* ball = Box("bouncer", {0, 0.5f + drop, 0}, {1, 1, 1});
+    ball->GetComponent<Collider>()->SetBounciness(1);
+    float landing = 0, rebound = 0;
+    for (int i = 0; i < 150; ++i) {
+      const float before = ball->GetComponent<Rigidbody>()->velocity().y;
+      Steps(1);
+      const float after = ball->GetComponent<Rigidbody>()->velocity().y;
+      if (before < 0 && after > 0 && landing == 0) {
+        landing = -before;
+        rebound = after;
+      }
+    }
+    ASSERT_GT(landing, 5.0f);  // sqrt(2 g drop) = 6.3 m/s
+    EXPECT_NEAR(rebound / landing, 0.5f, 0.1f);
   }
 }
 

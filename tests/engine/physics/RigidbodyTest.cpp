@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/internal/PhysicsSystem.h"
 
 namespace ovalon::test {
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // The Bullet world: configuration, the pair filter (layer matrix, triggers, static and kinematic pairs),
 // one fixed step with no substeps, and ray casts. Engine-internal: only engine/physics sources include it.
+#include "engine/physics/internal/Private.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -8,11 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/BoxMeshContacts.h"
-#include "engine/physics/FlatGround.h"
-#include "engine/physics/GroundSupport.h"
+#include "engine/physics/internal/BoxMeshContacts.h"
+#include "engine/physics/internal/BulletSetup.h"
+#include "engine/physics/internal/FlatGround.h"
+#include "engine/physics/internal/GroundSupport.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsProxies.h"
 
 namespace ovalon::physics {
 
@@ -42,7 +45,7 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   btDiscreteDynamicsWorld& dynamics();
-  btCollisionDispatcher& dispatcher() { return *m_dispatcher; }
+  btCollisionDispatcher& dispatcher() { return *m_bullet.dispatcher; }
   // The boxes held up by flat ground in the last step.
   const GroundSupport& groundSupport() const { return m_groundSupport; }
   int objectCount() const;
@@ -64,11 +67,8 @@ class PhysicsWorld {
   struct Filter;
   class World;
   GroundSupport m_groundSupport;
-  std::unique_ptr<btDefaultCollisionConfiguration> m_config;
-  std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+  BulletWorldParts m_bullet;
   std::unique_ptr<BoxMeshDispatch> m_boxMeshDispatch;
-  std::unique_ptr<btDbvtBroadphase> m_broadphase;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
   std::unique_ptr<World> m_world;
   std::unique_ptr<Filter> m_filter;
   // The static flat meshes in the world: closest-hit rays meet them by their plane, not their triangles.

@@ -1,4 +1,4 @@
-#include "engine/physics/GroundSupport.h"
+#include "engine/physics/internal/GroundSupport.h"
 
 #include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
 #include <LinearMath/btTransformUtil.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/physics/FlatGround.h"
+#include "engine/physics/internal/FlatGround.h"
 
 namespace ovalon::physics {
 
@@ -20,6 +20,11 @@ constexpr size_t kMaxBodyContacts = 16;
 // Corners come to rest this far into the ground, so that a box lying on it stays touching it from step to
 // step rather than hovering at a distance of zero give or take the rounding.
 constexpr btScalar kRestingDepth = 0.005f;
+// Solver passes stop once a whole pass changes no corner's speed by more than this (m/s: 0.1 mm/s).
+constexpr btScalar kSettledSpeed = btScalar(1e-4);
+// Room for a full field's corners and bodies before the first step.
+constexpr size_t kReservedContacts = 512;
+constexpr size_t kReservedBodies = 256;
 
 // Filled in for each contact before it is used (left uninitialised in the array).
 struct Row {
@@ -40,8 +45,8 @@ bool GroundSupports(const btCollisionObject* boxObject, const btCollisionObject*
 }
 
 GroundSupport::GroundSupport() {
-  m_contacts.reserve(512);
-  m_bodies.reserve(256);
+  m_contacts.reserve(kReservedContacts);
+  m_bodies.reserve(kReservedBodies);
 }
 
 void GroundSupport::Clear() {

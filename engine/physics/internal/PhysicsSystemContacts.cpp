@@ -1,16 +1,21 @@
 // PhysicsSystem: collecting touching contacts after a step and delivering the enter/exit callbacks.
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsProxies.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsSystem.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace ovalon {
 
 using physics::ColliderState;
+
+namespace {
+// Contact points at most this far apart count as touching (Bullet keeps points up to its contact margin apart).
+constexpr btScalar kTouchingDistance = 0;
+}  // namespace
 
 void PhysicsSystem::CollectContacts() {
   m_tracker.BeginStep();
@@ -27,7 +32,7 @@ void PhysicsSystem::CollectContacts() {
     if (!t0 || !t1 || !physics::PairAllowed(*t0, *t1)) continue;
     for (int j = 0; j < count; ++j) {
       const btManifoldPoint& point = manifold->getContactPoint(j);
-      if (point.getDistance() > 0) continue;  // near but not touching
+      if (point.getDistance() > kTouchingDistance) continue;  // near but not touching
       Collider* c0 = physics::ColliderOf(o0, point.m_index0);
       Collider* c1 = physics::ColliderOf(o1, point.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
@@ -39,7 +44,7 @@ void PhysicsSystem::CollectContacts() {
   }
   // Boxes on flat ground touch it where their corners reach the plane.
   for (const physics::GroundContact& contact : m_world->groundSupport().contacts()) {
-    if (contact.distance > 0) continue;
+    if (contact.distance > kTouchingDistance) continue;
     Collider* box = physics::ColliderOf(contact.body, contact.child);
     Collider* ground = physics::ColliderOf(contact.ground, -1);
     if (!box || !ground) continue;

@@ -7,6 +7,8 @@
 // floor by a corner or a face long before two edges cross. Balls on a flat mesh touch it at their lowest
 // point while their centre is over it; on other meshes they keep Bullet's own algorithm. Engine-internal: only engine/physics sources
 // include it.
+#include "engine/physics/internal/Private.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>

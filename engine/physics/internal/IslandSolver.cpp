@@ -1,4 +1,4 @@
-#include "engine/physics/IslandSolver.h"
+#include "engine/physics/internal/IslandSolver.h"
 
 #include <btBulletDynamicsCommon.h>
 

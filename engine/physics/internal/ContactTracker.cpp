@@ -1,4 +1,4 @@
-#include "engine/physics/ContactTracker.h"
+#include "engine/physics/internal/ContactTracker.h"
 
 #include <algorithm>
 
@@ -7,18 +7,23 @@
 namespace ovalon::physics {
 
 namespace {
+// Room for a busy step's contact points, their runs and the touching pairs before the first step.
+constexpr size_t kReservedSamples = 512;
+constexpr size_t kReservedRuns = 256;
+constexpr size_t kReservedPairs = 128;
+
 uint64_t PairKey(int low, int high) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(low)) << 32) | static_cast<uint32_t>(high);
 }
 }  // namespace
 
 ContactTracker::ContactTracker() {
-  m_samples.reserve(512);
-  m_sorted.reserve(512);
-  m_runs.reserve(256);
-  m_current.reserve(128);
-  m_previous.reserve(128);
-  m_events.reserve(128);
+  m_samples.reserve(kReservedSamples);
+  m_sorted.reserve(kReservedSamples);
+  m_runs.reserve(kReservedRuns);
+  m_current.reserve(kReservedPairs);
+  m_previous.reserve(kReservedPairs);
+  m_events.reserve(kReservedPairs);
 }
 
 void ContactTracker::BeginStep() { m_samples.clear(); }

@@ -1,4 +1,4 @@
-#include "engine/physics/MassProperties.h"
+#include "engine/physics/internal/MassProperties.h"
 
 #include <cmath>
 

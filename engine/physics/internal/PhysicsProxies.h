@@ -1,5 +1,7 @@
 #pragma once
 // The Bullet side of colliders and rigid bodies. Engine-internal: only engine/physics sources include it.
+#include "engine/physics/internal/Private.h"
+
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -10,7 +12,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/FlatGround.h"
+#include "engine/physics/internal/FlatGround.h"
 
 namespace ovalon {
 class Rigidbody;

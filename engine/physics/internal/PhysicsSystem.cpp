@@ -1,15 +1,15 @@
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/internal/PhysicsSystem.h"
 
 #include <algorithm>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/MassProperties.h"
-#include "engine/physics/PhysicsProxies.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/MassProperties.h"
+#include "engine/physics/internal/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace ovalon {

@@ -9,6 +9,8 @@
 // that touches anything else in the same step is left to Bullet whole. The touching corners still report
 // as contacts (collision enter and exit with the road are unchanged).
 // Engine-internal: only engine/physics sources include it.
+#include "engine/physics/internal/Private.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 // car in the middle of the track pays a few lookups for the wall that rings the whole oval, where the
 // mesh's tree would be walked down to its leaves every step. Rays still walk the tree. Engine-internal:
 // only engine/physics sources include it.
+#include "engine/physics/internal/Private.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/physics/BoxMeshContacts.h"
+#include "engine/physics/internal/BoxMeshContacts.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -8,9 +8,10 @@
 #include <new>
 
 #include "engine/physics/Collider.h"
-#include "engine/physics/FlatGround.h"
-#include "engine/physics/GridMeshShape.h"
-#include "engine/physics/GroundSupport.h"
+#include "engine/physics/internal/BulletSetup.h"
+#include "engine/physics/internal/FlatGround.h"
+#include "engine/physics/internal/GridMeshShape.h"
+#include "engine/physics/internal/GroundSupport.h"
 
 namespace ovalon::physics {
 
@@ -140,8 +141,8 @@ class BoxMeshAlgorithm : public btCollisionAlgorithm {
     contact.child = child;
     contact.manifold = m_manifold;
     contact.normal = q.meshPose.getBasis() * btVector3(0, side, 0);
-    contact.friction = (contact.body->getFriction() + contact.ground->getFriction()) * btScalar(0.5);
-    contact.restitution = (contact.body->getRestitution() + contact.ground->getRestitution()) * btScalar(0.5);
+    contact.friction = CombinedFriction(contact.body, contact.ground);
+    contact.restitution = CombinedRestitution(contact.body, contact.ground);
     for (const btVector3& c : q.corners) {
       const btScalar distance = side * (c.y() - h);
       if (distance >= q.threshold || !ground.Contains(c.x(), c.z())) continue;

@@ -5,6 +5,8 @@
 // into the solver as Bullet batches them. The solver's and the batches' arrays are sized up front, so that
 // the first big pile-up of a run does not grow them mid-race. Engine-internal: only engine/physics sources
 // include it.
+#include "engine/physics/internal/Private.h"
+
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 

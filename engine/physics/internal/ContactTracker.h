@@ -2,6 +2,8 @@
 // Turns the touching contacts of each physics step into enter and exit events: the contacts are grouped by
 // collider pair (sorted by the colliders' instance ids, so the order is the same in every run), and the
 // pairs are diffed against the previous step's. All storage is reused from step to step.
+#include "engine/physics/internal/Private.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <new>
 
-#include "engine/physics/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsProxies.h"
 
 namespace ovalon::physics {
 namespace {
@@ -20,6 +20,7 @@ constexpr std::size_t kHeader = 16;     // keeps the payload 16-byte aligned
 constexpr std::size_t kClassBytes = 32;
 constexpr uint32_t kClasses = 16;       // blocks up to 512 bytes, header included
 constexpr uint32_t kLarge = 0xFFFFFFFFu;
+constexpr uint32_t kMinRefill = 16;     // blocks a class gets at least when it runs dry
 
 struct FreeBlock {
   FreeBlock* next;
@@ -29,11 +30,11 @@ FreeBlock* g_free[kClasses] = {};
 uint32_t g_made[kClasses] = {};  // blocks of each class made so far
 std::mutex g_mutex;
 
-// A class that runs dry gets as many new blocks as it has made so far (at least 16), so that a run's
+// A class that runs dry gets as many new blocks as it has made so far (at least kMinRefill), so that a run's
 // biggest pile-up yet (more pairs, manifolds and tree nodes at once than ever) still finds blocks waiting.
 // Called with the lock held; returns one of the new blocks.
 unsigned char* Refill(uint32_t sizeClass) {
-  const uint32_t count = g_made[sizeClass] < 16 ? 16 : g_made[sizeClass];
+  const uint32_t count = g_made[sizeClass] < kMinRefill ? kMinRefill : g_made[sizeClass];
   const std::size_t bytes = (sizeClass + 1) * kClassBytes;
   for (uint32_t i = 1; i < count; ++i) {
     auto* block = static_cast<FreeBlock*>(::operator new(bytes));

@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsProxies.h"
+#include "engine/physics/internal/PhysicsProxies.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
@@ -6,17 +6,20 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/GridMeshShape.h"
-#include "engine/physics/MassProperties.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/BulletSetup.h"
+#include "engine/physics/internal/GridMeshShape.h"
+#include "engine/physics/internal/MassProperties.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace ovalon::physics {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-// Bullet keeps a margin around convex shapes; boxes carry it inside their extents.
+// Bullet keeps a margin around convex shapes; boxes carry it inside their extents, and a thin box's margin
+// is at most this share of its smallest half extent.
 constexpr float kBoxMargin = 0.04f;
+constexpr float kBoxMarginShare = 0.5f;
 constexpr float kHullMargin = 0.01f;
 
 bool ValidMesh(const ColliderShape& d) {
@@ -51,7 +54,7 @@ void ColliderProxy::BuildShape(bool asHull) {
       Vector3 half = size * 0.5f;
       auto box = std::make_unique<btBoxShape>(ToBt(half));
       float smallest = std::min(half.x, std::min(half.y, half.z));
-      box->setMargin(std::clamp(0.5f * smallest, 0.0f, kBoxMargin));
+      box->setMargin(std::clamp(kBoxMarginShare * smallest, 0.0f, kBoxMargin));
       shape = std::move(box);
       volume = size.x * size.y * size.z;
       unitInertia = BoxUnitInertia(size);
@@ -122,11 +125,7 @@ btTransform ColliderProxy::LeafWorldTransform() const {
 BodyProxy::BodyProxy(Rigidbody& o) : owner(&o) {
   (void)BulletMemoryInstalled();
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape, btVector3(1, 1, 1));
-  info.m_friction = 0.6f;
-  info.m_linearDamping = 0;   // drag is applied by the physics system
-  info.m_angularDamping = 0;
-  info.m_linearSleepingThreshold = 0.1f;
-  info.m_angularSleepingThreshold = 0.1f;
+  ApplyBodyDefaults(info);
   body = std::make_unique<btRigidBody>(info);
   body->setUserPointer(&tag);
   tag.body = &o;

@@ -1,6 +1,8 @@
 #pragma once
 // Conversions between our math types and Bullet's. Engine-internal: only engine/physics sources include it.
 // Both sides use the same right-hand-rule quaternions and cross products, so components map one to one.
+#include "engine/physics/internal/Private.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/math/Quaternion.h"

@@ -1,5 +1,7 @@
 #pragma once
 // Centre of mass and inertia of a body made of several solid shapes of uniform density.
+#include "engine/physics/internal/Private.h"
+
 #include <span>
 
 #include "engine/math/Quaternion.h"

@@ -9,13 +9,15 @@
 //   4. touching contacts are grouped by collider pair and diffed against the last step's pairs;
 // then, after every system has stepped, the enter and exit callbacks go out (OnAfterFixedStep).
 // Only contact points with a distance <= 0 count as touching.
+#include "engine/physics/internal/Private.h"
+
 #include <memory>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/ContactTracker.h"
-#include "engine/physics/MassProperties.h"
+#include "engine/physics/internal/ContactTracker.h"
+#include "engine/physics/internal/MassProperties.h"
 #include "engine/physics/Physics.h"
 
 namespace ovalon {

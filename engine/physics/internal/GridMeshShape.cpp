@@ -1,4 +1,4 @@
-#include "engine/physics/GridMeshShape.h"
+#include "engine/physics/internal/GridMeshShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,13 @@ namespace ovalon::physics {
 
 namespace {
 
-// Cells are about twice as wide as a triangle on average, and no more than this many a side.
+// Cells are about this many times as wide as a triangle's extent on average, and no more than so many a side.
+constexpr float kCellPerTriangle = 2.0f;
 constexpr int kMaxCellsPerSide = 256;
+// The grid's footprint and its cells are at least this wide and deep (metres).
+constexpr float kMinExtent = 1e-3f;
+// A triangle whose edges' cross product (twice its area) is shorter than this has no normal: nothing touches it.
+constexpr btScalar kMinDoubleArea = btScalar(1e-8);
 
 }  // namespace
 
@@ -33,7 +38,7 @@ GridMeshShape::GridMeshShape(btStridingMeshInterface* mesh, const std::vector<bt
     m_triangles.push_back(tri);
     face.normal = (face.corner[1] - face.corner[0]).cross(face.corner[2] - face.corner[0]);
     const btScalar area = face.normal.length();
-    if (area < btScalar(1e-8)) {
+    if (area < kMinDoubleArea) {
       face.normal.setZero();
       for (btVector3& in : face.inward) in.setZero();
     } else {
@@ -56,9 +61,10 @@ GridMeshShape::GridMeshShape(btStridingMeshInterface* mesh, const std::vector<bt
       m_lo[a] = std::min(m_lo[a], tri.lo[a]);
       m_hi[a] = std::max(m_hi[a], tri.hi[a]);
     }
-  const float width = std::max(m_hi[0] - m_lo[0], 1e-3f), depth = std::max(m_hi[2] - m_lo[2], 1e-3f);
+  const float width = std::max(m_hi[0] - m_lo[0], kMinExtent), depth = std::max(m_hi[2] - m_lo[2], kMinExtent);
   const float average = static_cast<float>(extentSum / static_cast<double>(m_triangles.size()));
-  const float cell = std::max({2.0f * average, width / kMaxCellsPerSide, depth / kMaxCellsPerSide, 1e-3f});
+  const float cell =
+      std::max({kCellPerTriangle * average, width / kMaxCellsPerSide, depth / kMaxCellsPerSide, kMinExtent});
   m_inverseCell = 1.0f / cell;
   m_columns = std::clamp(static_cast<int>(std::ceil(width / cell)), 1, kMaxCellsPerSide);
   m_rows = std::clamp(static_cast<int>(std::ceil(depth / cell)), 1, kMaxCellsPerSide);

@@ -1,17 +1,15 @@
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/IslandSolver.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/BulletSetup.h"
+#include "engine/physics/internal/IslandSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,6 +19,7 @@ namespace ovalon::physics {
 namespace {
 
 const LayerMatrix* g_matrix = nullptr;
+// Objects the islands' union-find has room for before it grows.
 constexpr int kReservedObjects = 2048;
 
 const ObjectTag* TagOf(const btCollisionObject* object) {
@@ -35,34 +34,6 @@ bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
   int la = ca->proxy().seenLayer, lb = cb->proxy().seenLayer;
   if (la < 0 || lb < 0) return true;
   return (g_matrix->rows[static_cast<size_t>(la)] >> lb) & 1u;
-}
-
-// Contact friction and bounciness: the average of both sides.
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
-}
-
-// Contacts on a triangle of a mesh are corrected with the mesh's edge map. Bullet's utility expects the
-// triangle on the point's B side; a point with the mesh on side A is turned round for the call.
-void TurnRound(btManifoldPoint& cp) {
-  std::swap(cp.m_localPointA, cp.m_localPointB);
-  std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
-  cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
-}
-
-bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
-                     const btCollisionObjectWrapper* w1, int part1, int index1) {
-  if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-    btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
-  } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-    TurnRound(cp);
-    btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
-    TurnRound(cp);
-  }
-  return true;
 }
 
 // A ray hit reported by Bullet, resolved to our collider and a world-space normal.
@@ -267,24 +238,20 @@ PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
   g_matrix = &matrix;
   gCompoundChildShapePairCallback = &ChildPairAllowed;
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
-  gCalculateCombinedFrictionCallback = &AverageFriction;
-  gCalculateCombinedRestitutionCallback = &AverageRestitution;
-  gContactAddedCallback = &SmoothMeshEdges;
+  InstallContactCallbacks();
 
-  m_config = std::make_unique<btDefaultCollisionConfiguration>();
-  m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
-  m_boxMeshDispatch = std::make_unique<BoxMeshDispatch>(*m_dispatcher, *m_config, &m_groundSupport);
-  m_broadphase = std::make_unique<btDbvtBroadphase>();
-  m_solver = std::make_unique<ContactSolver>();
-  m_world = std::make_unique<World>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(), m_config.get(),
-                                    m_groundSupport);
+  // Bullet's parts as every world has them, with our solver's pools reserved; boxes meet static meshes
+  // through our own algorithms.
+  m_bullet = MakeBulletWorldParts<ContactSolver>();
+  m_boxMeshDispatch =
+      std::make_unique<BoxMeshDispatch>(*m_bullet.dispatcher, *m_bullet.configuration, &m_groundSupport);
+  m_world = std::make_unique<World>(m_bullet.dispatcher.get(), m_bullet.broadphase.get(), m_bullet.solver.get(),
+                                    m_bullet.configuration.get(), m_groundSupport);
   m_filter = std::make_unique<Filter>();
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
-  // Only moving objects need their bounds refreshed each step; teleports refresh their own.
-  m_world->setForceUpdateAllAabbs(false);
   // The islands' union-find sized for a busy world up front (it grows with the count of objects).
   m_world->getSimulationIslandManager()->getUnionFind().allocate(kReservedObjects);
-  m_world->setGravity(ToBt(gravity));
+  ConfigureWorld(*m_world, ToBt(gravity));
 }
 
 PhysicsWorld::~PhysicsWorld() {
