@@ -82,7 +82,7 @@ void CarPhysics::Wreck(WreckCause cause) {
   isWrecked = true;
 }
 
-void CarPhysics::DoUpdate(float steer, bool reversed) {
+void CarPhysics::DoUpdate() {
   if (!isActiveAndEnabled()) return;
   if (!initialized) Initialize();
   if (!attachedRigidbody) return;
@@ -93,8 +93,8 @@ void CarPhysics::DoUpdate(float steer, bool reversed) {
   const float dt = Time::fixedDeltaTime();
   GraphicsManager* gm = GraphicsManager::instance;
 
-  // 2. One-sided steering.
-  steer = reversed ? Mathf::Clamp(steer, 0.0f, 1.0f) : Mathf::Clamp(steer, -1.0f, 0.0f);
+  // 2. One-sided steering: towards the infield only.
+  const float steer = controls.steer();
 
   // 3. Velocity in the car's frame: (lateral, vertical, forward).
   const Vector3 worldVelocity = body.velocity();

@@ -1,6 +1,6 @@
 #pragma once
-// Arcade driving shared by every car. Once per physics step the car's controller hands it a steering value;
-// DoUpdate probes the ground under both sides, holds the target speed, sets the yaw rate from the steering,
+// Arcade driving shared by every car. Once per physics step the car's driver writes its controls record and
+// DoUpdate reads it: it probes the ground under both sides, holds the target speed, sets the yaw rate from the steering,
 // removes sideways sliding with a grip that depends on speed and oil, decides whether the car is wrecked and
 // drives the tyre-smoke, dirt, oil and wreck-smoke effects. There are no wheels in the physics: two ground
 // probes and direct velocity changes.
@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/math/Vector.h"
+#include "game/cars/CarControls.h"
 
 namespace ovalon {
 
@@ -65,8 +66,16 @@ class CarPhysics : public Behaviour {
   // Where the oil spills are; null: there are none.
   static inline const OilQuery* oilQuery = nullptr;
 
-  // One physics step of driving; the car's controller calls it every physics step.
-  void DoUpdate(float steer, bool reversed);
+  // What the driver decided for the next step (see CarControls).
+  CarControls controls;
+
+  // One physics step of driving with `controls`; the car's driver calls it every physics step.
+  void DoUpdate();
+  // The same after setting the controls from a steering value in the car's frame.
+  void DoUpdate(float steer, bool reversed) {
+    controls = CarControls::FromSteer(steer, reversed);
+    DoUpdate();
+  }
 
   CarBody* ReplaceBody(const Template& bodyTemplate, bool destroyOld);
   CarBody* ReplaceBodyWithSpawnedObject(GameObject* body, bool destroyOld);

@@ -6,7 +6,9 @@ namespace ovalon {
 
 void FixedController::FixedUpdate() {
   if (!carPhysics) carPhysics = GetComponent<CarPhysics>();
-  if (carPhysics) carPhysics->DoUpdate(steer, reversed);
+  if (!carPhysics) return;
+  carPhysics->controls = CarControls::FromSteer(steer, reversed);
+  carPhysics->DoUpdate();
 }
 
 }  // namespace ovalon

@@ -41,11 +41,11 @@ void PlayerController::Initialize() {
   PlayerInput::FindGraphicRaycaster();
 }
 
-float PlayerController::CurrentSteer() const {
-  float steer = PlayerInput::IsSteering() ? -1.0f : 0.0f;
-  if (m_carPhysics && m_carPhysics->isWrecked) steer = 0.0f;
-  if (RunState::isRightTurn()) steer = -steer;
-  return steer;
+CarControls PlayerController::CurrentControls() const {
+  CarControls controls;
+  controls.turn = PlayerInput::IsSteering() && !(m_carPhysics && m_carPhysics->isWrecked) ? 1.0f : 0.0f;
+  controls.reversed = RunState::isRightTurn();
+  return controls;
 }
 
 void PlayerController::FixedUpdate() {
@@ -54,9 +54,9 @@ void PlayerController::FixedUpdate() {
     if (!m_carPhysics) return;
   }
   if (controlSpeed) m_carPhysics->speed = speed();
-  const float steer = CurrentSteer();
-  m_carPhysics->DoUpdate(steer, RunState::isRightTurn());
-  if (m_actionCamera) m_actionCamera->UpdateSteer(steer);
+  m_carPhysics->controls = CurrentControls();
+  m_carPhysics->DoUpdate();
+  if (m_actionCamera) m_actionCamera->UpdateSteer(m_carPhysics->controls.steer());
 }
 
 void PlayerController::Update() {

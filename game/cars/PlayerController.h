@@ -4,6 +4,7 @@
 // lets it run straight. The controller also sets the car's target speed from the run's difficulty and holds
 // the per-mode handling values that every car's physics reads.
 #include "engine/math/Vector.h"
+#include "game/cars/CarControls.h"
 #include "game/core/Singleton.h"
 
 namespace ovalon {
@@ -45,9 +46,11 @@ class PlayerController : public Singleton<PlayerController> {
   // The target speed of the run: lerp(minSpeed, maxSpeed, difficulty).
   float speed() const;
 
-  // Steering from the current input: -1 with a counted touch or the space bar, else 0; 0 for a wrecked
-  // car; negated in Mirrex.
-  float CurrentSteer() const;
+  // The controls from the current input: full lock towards the infield with a counted touch or the space
+  // bar, else straight on; straight on for a wrecked car; the selected mode's way round.
+  CarControls CurrentControls() const;
+  // Their steering in the car's frame (-1 with the finger down, +1 in Mirrex).
+  float CurrentSteer() const { return CurrentControls().steer(); }
 
   // Looks up the car, makes it the player's, sets its velocity to minSpeed along its forward axis.
   void Initialize() override;

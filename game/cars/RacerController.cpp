@@ -112,20 +112,21 @@ void RacerController::FixedUpdate() {
       }
     }
   }
-  // 4. Aim at the lane point ahead.
-  float steer = SteerTowardsLane();
+  // 4. Aim at the lane point ahead (a car only ever turns towards the infield).
+  CarControls controls = CarControls::FromSteer(SteerTowardsLane(), reversed);
   // 5. A wreck inside the takedown window is the player's takedown.
   if (m_carPhysics->isWrecked) {
     if (takeDownTimer > 0) {
       takeDownTimer = 0;
       ScoreTakedown();
     }
-    steer = 0;
+    controls.turn = 0;
   }
   // 6.
   takeDownTimer -= Time::fixedDeltaTime();
   // 7.
-  m_carPhysics->DoUpdate(steer, reversed);
+  m_carPhysics->controls = controls;
+  m_carPhysics->DoUpdate();
   // 8.
   for (size_t i = 0; i < interceptors.size(); ++i) interceptors[i]->OnAfterFixedUpdate();
 }
@@ -241,7 +242,8 @@ void RacerController::UnFreeze() {
   if (m_carPhysics) {
     m_carPhysics->SetEnabled(true);
     m_carPhysics->isWrecked = wreckState;
-    m_carPhysics->DoUpdate(0.0f, reversed);
+    m_carPhysics->controls = {0.0f, reversed};
+    m_carPhysics->DoUpdate();
     if (takeDownTimer > 0 && !wreckState && (m_carPhysics->isWrecked || !m_carPhysics->isGrounded())) {
       takeDownTimer = 0;
       ScoreTakedown();
