@@ -32,7 +32,7 @@ void Autopilot::Update() {
   if (!flow) return;
   if (!m_modeSet) {
     m_modeSet = true;
-    if (mode >= 0 && mode != static_cast<int>(RunState::mode())) flow->SetGameMode(static_cast<GM::GameMode>(mode));
+    if (mode && *mode != RunState::mode()) flow->SetGameMode(*mode);
   }
   // After a wreck the run-ended screen stays up: the autopilot races again once it has been read.
   m_ended = GM::isEnded() ? m_ended + Time::unscaledDeltaTime() : 0.0f;
@@ -45,7 +45,7 @@ void Autopilot::Update() {
   if (input) input->Set(BotButtons(m_bot, m_frames++));
 }
 
-Autopilot* AddAutopilot(SimInput* input, int mode, bool race, bool keepRacing) {
+Autopilot* AddAutopilot(SimInput* input, std::optional<GameMode> mode, bool race, bool keepRacing) {
   Scene* scene = SceneManager::GetActiveScene();
   GameObject* go = scene->CreateGameObject("Autopilot");
   auto* pilot = go->AddComponent<Autopilot>();

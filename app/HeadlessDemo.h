@@ -6,9 +6,11 @@
 // input for the game the player watches.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "game/core/GameMode.h"
 #include "game/sim/Bot.h"
 #include "game/sim/InputTimeline.h"
 
@@ -33,8 +35,8 @@ class Autopilot : public Behaviour {
  public:
   // The input it presses (null: the player drives).
   SimInput* input = nullptr;
-  // The mode chosen once the game flow has started (-1: leave it).
-  int mode = -1;
+  // The mode chosen once the game flow has started (none: leave it).
+  std::optional<GameMode> mode;
   // Start a run at once, and keep starting runs: from the main menu, or a few seconds after a wreck.
   bool race = true;
   bool keepRacing = true;
@@ -52,7 +54,7 @@ class Autopilot : public Behaviour {
 };
 
 // Adds an autopilot to the loaded gameplay scene; with an input it becomes the engine's input source.
-Autopilot* AddAutopilot(SimInput* input, int mode, bool race, bool keepRacing);
+Autopilot* AddAutopilot(SimInput* input, std::optional<GameMode> mode, bool race, bool keepRacing);
 // Races for `setup.seconds` of game time as a simulator run of the gameplay scene with the demonstration's
 // lane bot and a new run after each wreck (whatever `setup.restart` says), and sums it up. The save store
 // lives in a temporary folder meanwhile. False with a message when the run cannot begin.

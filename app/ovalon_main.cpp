@@ -30,7 +30,7 @@ struct GameOptions {
   bool showcase = false;
   bool race = false;
   bool autopilot = false;
-  int mode = 0;
+  ovalon::GameMode mode = ovalon::GameMode::Ovalon;
 };
 
 // The scene the window or the screenshot shows, with the run started and the autopilot on when asked.
@@ -40,7 +40,7 @@ void LoadScene(const GameOptions& game, ovalon::SimInput& input) {
     return;
   }
   ovalon::GameplayScene::Load();
-  if (game.race || game.autopilot || game.mode != 0)
+  if (game.race || game.autopilot || game.mode != ovalon::GameMode::Ovalon)
     ovalon::AddAutopilot(game.autopilot ? &input : nullptr, game.mode, game.race || game.autopilot, game.autopilot);
 }
 
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool secondsGiven = secondsOption->count() > 0;
-  game.mode = mode == "Dustara" ? 1 : mode == "Mirrex" ? 2 : 0;
+  game.mode = ovalon::GameModes::FromName(mode).value_or(ovalon::GameMode::Ovalon);
 
   ovalon::PlatformOptions options;
   options.width = width;

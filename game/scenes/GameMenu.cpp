@@ -44,10 +44,10 @@ void MenuController::Race() {
   GM::instance->StartNewRun();
 }
 
-void MenuController::SelectMode(int mode) {
+void MenuController::SelectMode(GameMode mode) {
   if (!GM::instance || RunState::state() != GM::GameState::MainMenu) return;
   PlayClick();
-  if (static_cast<int>(RunState::mode()) != mode) GM::instance->SetGameMode(static_cast<GM::GameMode>(mode));
+  if (RunState::mode() != mode) GM::instance->SetGameMode(mode);
 }
 
 bool MenuController::HandleKeys() {
@@ -55,11 +55,11 @@ bool MenuController::HandleKeys() {
   if (Input::GetKeyDown(Key::Enter))
     Race();
   else if (Input::GetKeyDown(Key::Alpha1))
-    SelectMode(0);
+    SelectMode(GameMode::Ovalon);
   else if (Input::GetKeyDown(Key::Alpha2))
-    SelectMode(1);
+    SelectMode(GameMode::Dustara);
   else if (Input::GetKeyDown(Key::Alpha3))
-    SelectMode(2);
+    SelectMode(GameMode::Mirrex);
   else if (Input::GetKeyDown(Key::Escape))
     Platform::RequestQuit();
   else
@@ -97,16 +97,18 @@ GameObject* BuildMainMenu(Transform* ui, MenuController* controller, MenuObjects
   controller->cashLabel = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, 0}, {190, 48}),
                                    "$0", 30, kWhite, FontStyle::Bold);
 
-  const char* modes[3] = {"Ovalon", "Dustara", "Mirrex"};
-  const char* captions[3] = {"paved, turning left", "dirt, turning left", "paved, turning right"};
-  for (int i = 0; i < 3; ++i) {
-    GameObject* go = CreateUIObject(modes[i], menu->transform(), {0.5f, 0}, {-230.0f + 230.0f * i, 190}, {210, 64});
+  for (GameMode mode : kGameModes) {
+    const int i = static_cast<int>(mode);
+    const GameModeInfo& info = GameModes::Get(mode);
+    const std::string caption =
+        std::string(info.dirt ? "dirt" : "paved") + ", turning " + (info.rightTurn ? "right" : "left");
+    GameObject* go = CreateUIObject(info.name, menu->transform(), {0.5f, 0}, {-230.0f + 230.0f * i, 190}, {210, 64});
     Image* face = nullptr;
     Button* button = MakeButton(go, controller->otherMode, &face);
-    button->onClick.AddListener([controller, i] { controller->SelectMode(i); });
-    AddLabel(CreateUIObject("Name", go->transform(), {0.5f, 0.5f}, {0, 10}, {200, 32}), modes[i], 28, kWhite,
+    button->onClick.AddListener([controller, mode] { controller->SelectMode(mode); });
+    AddLabel(CreateUIObject("Name", go->transform(), {0.5f, 0.5f}, {0, 10}, {200, 32}), info.name.c_str(), 28, kWhite,
              FontStyle::Bold);
-    AddLabel(CreateUIObject("Caption", go->transform(), {0.5f, 0.5f}, {0, -16}, {200, 22}), captions[i], 16,
+    AddLabel(CreateUIObject("Caption", go->transform(), {0.5f, 0.5f}, {0, -16}, {200, 22}), caption.c_str(), 16,
              {0.92f, 0.93f, 0.96f, 1});
     out.modeButtons[static_cast<size_t>(i)] = button;
     controller->modeFaces[static_cast<size_t>(i)] = face;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
+#include "game/core/GameMode.h"
 
 namespace ovalon {
 
@@ -36,7 +37,7 @@ class MenuController : public Behaviour {
   Color otherMode{0.2f, 0.22f, 0.28f, 0.85f};
 
   void Race();
-  void SelectMode(int mode);
+  void SelectMode(GameMode mode);
   // The menu's keys: Enter races, 1-3 pick the mode, Escape quits. True when a key did something.
   bool HandleKeys();
   void Update() override;

@@ -1,6 +1,7 @@
 #include "game/scoring/TargetScores.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "game/core/RunState.h"
@@ -62,17 +63,17 @@ bool TargetScores::Load(std::string_view assetName) {
     Log::Warning(where + " is not an object of per-mode lists");
     return false;
   }
-  std::vector<TargetScore> ovalon, dustara, mirrex;
-  for (auto [mode, list] : {std::pair{"Ovalon", &ovalon}, {"Dustara", &dustara}, {"Mirrex", &mirrex}}) {
-    if (!doc->contains(mode)) {
-      Log::Warning(where + " has no list for " + mode);
+  std::array<std::vector<TargetScore>, kGameModeCount> lists;
+  for (GameMode mode : kGameModes) {
+    const std::string name(GameModes::Name(mode));
+    if (!doc->contains(name)) {
+      Log::Warning(where + " has no list for " + name);
       return false;
     }
-    if (!ParseList((*doc)[mode], where + ": " + mode, *list)) return false;
+    if (!ParseList((*doc)[name], where + ": " + name, lists[static_cast<size_t>(mode)])) return false;
   }
-  OvalonScores = std::move(ovalon);
-  DustaraScores = std::move(dustara);
-  MirrexScores = std::move(mirrex);
+  std::vector<TargetScore>* targets[kGameModeCount] = {&OvalonScores, &DustaraScores, &MirrexScores};
+  for (size_t i = 0; i < lists.size(); ++i) *targets[i] = std::move(lists[i]);
   return true;
 }
 
@@ -80,16 +81,13 @@ void TargetScores::Initialize() {
   if (OvalonScores.empty() && DustaraScores.empty() && MirrexScores.empty()) Load();
 }
 
-const std::vector<TargetScore>& TargetScores::ScoresOf(int gameMode) const {
-  switch (gameMode) {
-    case 1: return DustaraScores;
-    case 2: return MirrexScores;
-    default: return OvalonScores;
-  }
+const std::vector<TargetScore>& TargetScores::ScoresOf(GameMode gameMode) const {
+  const std::vector<TargetScore>* lists[kGameModeCount] = {&OvalonScores, &DustaraScores, &MirrexScores};
+  return *lists[GameModes::Valid(static_cast<int>(gameMode)) ? static_cast<size_t>(gameMode) : 0];
 }
 
 std::vector<TargetScore> TargetScores::GetCurrentScores() const {
-  return ScoresOf(static_cast<int>(RunState::mode()));
+  return ScoresOf(RunState::mode());
 }
 
 int TargetScores::maxOvalonScore() const { return Best(OvalonScores); }

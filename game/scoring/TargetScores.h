@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "game/core/GameMode.h"
 #include "game/core/Singleton.h"
 
 namespace ovalon {
@@ -37,7 +38,7 @@ class TargetScores : public Singleton<TargetScores> {
 
   // A copy of the current mode's list.
   std::vector<TargetScore> GetCurrentScores() const;
-  const std::vector<TargetScore>& ScoresOf(int gameMode) const;
+  const std::vector<TargetScore>& ScoresOf(GameMode gameMode) const;
   // The Ovalon list's length.
   int count() const { return static_cast<int>(OvalonScores.size()); }
   // Each mode's best target (0 for an empty list).

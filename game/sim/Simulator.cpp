@@ -47,14 +47,10 @@ constexpr double kFieldReportSeconds = 10.0;
 // How long a restarting simulation waits after a wreck for the game to return to the menu.
 constexpr double kRestartWaitSeconds = 10.0;
 
-bool ParseMode(const std::string& name, GameplayManager::GameMode& mode) {
-  for (auto m : {GameplayManager::GameMode::Ovalon, GameplayManager::GameMode::Dustara,
-                 GameplayManager::GameMode::Mirrex})
-    if (name == GameModes::Name(m)) {
-      mode = m;
-      return true;
-    }
-  return false;
+bool ParseMode(const std::string& name, GameMode& mode) {
+  const std::optional<GameMode> m = GameModes::FromName(name);
+  if (m) mode = *m;
+  return m.has_value();
 }
 
 // Seconds with at least one decimal and no more than needed ("300.0", "12.35").

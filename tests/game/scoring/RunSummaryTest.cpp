@@ -17,19 +17,18 @@ TEST(DisplayScore, TheSummaryShowsScoreCoinsEarningsAndTheirSumWithSeparators) {
 TEST(TargetScores, EachModesListComesFromTheAssetBestFirst) {
   TargetScores targets;
   ASSERT_TRUE(targets.Load());
-  using GM = GameplayManager;
-  for (int mode = 0; mode < 3; ++mode) {
+  for (GameMode mode : kGameModes) {
     const auto& list = targets.ScoresOf(mode);
-    ASSERT_FALSE(list.empty()) << mode;
-    for (size_t i = 1; i < list.size(); ++i) EXPECT_GE(list[i - 1].score, list[i].score) << mode;
+    ASSERT_FALSE(list.empty()) << GameModes::Name(mode);
+    for (size_t i = 1; i < list.size(); ++i) EXPECT_GE(list[i - 1].score, list[i].score) << GameModes::Name(mode);
     for (const TargetScore& t : list) {
       EXPECT_FALSE(t.name.empty());
       EXPECT_FALSE(t.numberText.empty());
     }
-    RunState::SetMode(static_cast<GM::GameMode>(mode));
+    RunState::SetMode(mode);
     EXPECT_EQ(targets.GetCurrentScores().front().score, list.front().score);
   }
-  RunState::SetMode(GM::GameMode::Ovalon);
+  RunState::SetMode(GameMode::Ovalon);
   EXPECT_EQ(targets.maxOvalonScore(), targets.OvalonScores.front().score);
   EXPECT_EQ(targets.maxDustaraScore(), targets.DustaraScores.front().score);
   EXPECT_EQ(targets.maxMirrexScore(), targets.MirrexScores.front().score);
