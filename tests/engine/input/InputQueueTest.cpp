@@ -1,5 +1,6 @@
 // The queue sources keep their events in between two frames: the order they came in, a bounded room
 // with a count of what did not fit, consecutive moves kept or collapsed, and no allocation once made.
+#include "support/InputRecorder.h"
 #include "engine/input/InputQueue.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class Recorder : public InputEvents {
- public:
-  Log log;
-  static std::string P(Vector2 p) { return "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")"; }
-  void KeyDown(Key k) override { log.push_back("key down " + std::to_string(int(k))); }
-  void KeyUp(Key k) override { log.push_back("key up " + std::to_string(int(k))); }
-  void PointerDown(int id, Vector2 p) override { log.push_back("down " + std::to_string(id) + " " + P(p)); }
-  void PointerMove(int id, Vector2 p) override { log.push_back("move " + std::to_string(id) + " " + P(p)); }
-  void PointerUp(int id, Vector2 p) override { log.push_back("up " + std::to_string(id) + " " + P(p)); }
-  void PointerCancel(int id) override { log.push_back("cancel " + std::to_string(id)); }
-  void MouseMove(Vector2 p) override { log.push_back("mouse " + P(p)); }
-  void MouseButton(int b, bool down) override { log.push_back("button " + std::to_string(b) + (down ? " down" : " up")); }
-};
+using Recorder = test::InputRecorder;
 
 // Counts without allocating, for the allocation check.
 class Counter : public InputEvents {

@@ -1,5 +1,6 @@
 // SDL events as the engine's input: positions in drawable pixels from the bottom-left, small finger ids,
 // no doubled touches, keys without auto-repeat, and the whole path through Input.
+#include "support/InputRecorder.h"
 #include "engine/platform/SdlInput.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,7 @@
 namespace ovalon {
 namespace {
 
-class Recorder : public InputEvents {
- public:
-  std::vector<std::string> log;
-  static std::string P(Vector2 p) { return "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")"; }
-  void KeyDown(Key k) override { log.push_back("key down " + std::to_string(int(k))); }
-  void KeyUp(Key k) override { log.push_back("key up " + std::to_string(int(k))); }
-  void PointerDown(int id, Vector2 p) override { log.push_back("down " + std::to_string(id) + " " + P(p)); }
-  void PointerMove(int id, Vector2 p) override { log.push_back("move " + std::to_string(id) + " " + P(p)); }
-  void PointerUp(int id, Vector2 p) override { log.push_back("up " + std::to_string(id) + " " + P(p)); }
-  void PointerCancel(int id) override { log.push_back("cancel " + std::to_string(id)); }
-  void MouseMove(Vector2 p) override { log.push_back("mouse " + P(p)); }
-  void MouseButton(int b, bool down) override { log.push_back("button " + std::to_string(b) + (down ? " down" : " up")); }
-};
+using Recorder = test::InputRecorder;
 
 SDL_Event Motion(int x, int y, Uint32 which = 0) {
   SDL_Event e{};
