@@ -20,12 +20,12 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
-#include "game/flow/GameplayManager.h"
 #include "game/core/TrackManager.h"
-#include "game/spawning/ObstacleSpawner.h"
-#include "support/AllocationCounter.h"
+#include "game/flow/GameplayManager.h"
 #include "game/sim/SimTestTrack.h"
 #include "game/sim/Simulator.h"
+#include "game/spawning/ObstacleSpawner.h"
+#include "support/AllocationCounter.h"
 
 namespace ovalon {
 namespace {

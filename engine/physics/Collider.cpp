@@ -2,11 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/PhysicsProxies.h"
 #include "engine/physics/internal/PhysicsSystem.h"
 #include "engine/physics/internal/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace ovalon {
 

@@ -1,8 +1,8 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/physics/Collider.h"
-#include "engine/physics/internal/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/PhysicsSystem.h"
 
 namespace ovalon {
 

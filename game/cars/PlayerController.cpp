@@ -5,8 +5,8 @@
 #include "game/cars/CarPhysics.h"
 #include "game/core/PlayerInput.h"
 #include "game/core/RunState.h"
-#include "game/presentation/ActionCamera.h"
 #include "game/core/TrackManager.h"
+#include "game/presentation/ActionCamera.h"
 
 namespace ovalon {
 

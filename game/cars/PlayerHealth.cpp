@@ -14,8 +14,8 @@
 #include "game/core/ScreenSwitch.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/ColorHelpers.h"
-#include "game/progression/PowerupUpgrades.h"
 #include "game/events/RunEvents.h"
+#include "game/progression/PowerupUpgrades.h"
 
 namespace ovalon {
 

@@ -1,8 +1,9 @@
 #pragma once
-// Where a collected powerup box hands its powerup: the powerup manager installs itself here and puts the
-// powerup into a slot and starts its effect; it also tells the coins whether the magnet pulls them.
-// Without a receiver a collected box still scores the powerup bonus, counts the pickup and tells the
-// sponsors (see Powerup).
+// Where a collected powerup box hands its powerup, and what the cars and pickups ask of the powerups that
+// run: the powerup manager installs itself here, puts the powerup into a slot and starts its effect; it
+// tells the coins whether the magnet pulls them and the racers whether the player's touch freezes them.
+// Without a receiver a collected box still scores the powerup bonus, counts the pickup and reports it (see
+// Powerup).
 #include "engine/audio/AudioClip.h"
 
 namespace ovalon {

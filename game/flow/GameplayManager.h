@@ -1,9 +1,9 @@
 #pragma once
 // The game flow: it sets the state the game is in (main menu, pit lane, playing, ended), the selected mode
 // and the run's phase (RunState, which the rest of the game reads), and holds the procedures that move
-// between them: the menu, the pit lane, the livery booth, the demonstration
-// drive, a run's counted-down start, its end with the payout, and the resume of an ended run. Every other
-// part of the game reads the state through the accessors here.
+// between them: the menu, the pit lane, the livery booth, the demonstration drive, a run's counted-down
+// start, its end with the payout, and the resume of an ended run. It hears the player's wreck from the run's
+// event hub and ends the run there.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameplayManager.h"
 #include "game/data/GameData.h"
 #include "game/data/RemoteHandler.h"
+#include "game/flow/GameplayManager.h"
 #include "game/scoring/CounterText.h"
 
 namespace ovalon {

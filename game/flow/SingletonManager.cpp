@@ -4,9 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "game/flow/GameplayManager.h"
 #include "game/core/SingletonHelper.h"
 #include "game/data/GameData.h"
+#include "game/flow/GameplayManager.h"
 #include "game/presentation/GraphicsManager.h"
 
 namespace ovalon {

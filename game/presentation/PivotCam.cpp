@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
-#include "game/core/PlayerInput.h"
 #include "game/core/MathExtension.h"
+#include "game/core/PlayerInput.h"
 
 namespace ovalon {
 

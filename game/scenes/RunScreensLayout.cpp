@@ -11,10 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scenes/DisplayScore.h"
 #include "game/scenes/GameMenu.h"
 #include "game/scenes/RunScreens.h"
 #include "game/scenes/RunScreensWidgets.h"
-#include "game/scenes/DisplayScore.h"
 #include "game/spawning/PowerupDisplay.h"
 
 namespace ovalon::RunScreensLayout {

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "game/cars/CarPhysics.h"
-#include "game/flow/GameplayManager.h"
 #include "game/customization/CarBody.h"
+#include "game/flow/GameplayManager.h"
 #include "game/presentation/GraphicsManager.h"
 
 namespace ovalon {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "game/core/ScreenSwitch.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
+#include "game/core/ScreenSwitch.h"
 
 namespace ovalon {
 

@@ -5,13 +5,13 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/PlayerController.h"
+#include "game/cars/PowerupReceiver.h"
 #include "game/core/TrackManager.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/Collectables.h"
 #include "game/spawning/ObstacleSpawner.h"
-#include "game/cars/PowerupReceiver.h"
 
 namespace ovalon {
 

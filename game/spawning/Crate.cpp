@@ -4,12 +4,12 @@
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
+#include "game/events/RunEvents.h"
 #include "game/presentation/SoundManager.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/Collectables.h"
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/SpecialCollect.h"
-#include "game/events/RunEvents.h"
 
 namespace ovalon {
 

@@ -4,8 +4,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/RunState.h"
-#include "game/scoring/ScoreManager.h"
 #include "game/events/RunEvents.h"
+#include "game/scoring/ScoreManager.h"
 
 namespace ovalon {
 

@@ -18,6 +18,7 @@
 #include "game/customization/CarBody.h"
 #include "game/data/GamesServiceReports.h"
 #include "game/data/Statistics.h"
+#include "game/events/RunEvents.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/presentation/ShaderIDs.h"
 #include "game/presentation/SoundManager.h"
@@ -26,7 +27,6 @@
 #include "game/services/ServiceSettings.h"
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/TurboStretch.h"
-#include "game/events/RunEvents.h"
 
 namespace ovalon {
 

@@ -13,8 +13,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Routine.h"
-#include "game/core/Singleton.h"
 #include "game/cars/PowerupReceiver.h"
+#include "game/core/Singleton.h"
 #include "game/spawning/PowerupTypes.h"
 
 namespace ovalon {

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/BulletSetup.h"
 #include "engine/physics/internal/GridMeshShape.h"
 #include "engine/physics/internal/MassProperties.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace ovalon::physics {
 

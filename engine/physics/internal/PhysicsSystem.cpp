@@ -5,12 +5,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/MassProperties.h"
 #include "engine/physics/internal/PhysicsProxies.h"
 #include "engine/physics/internal/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace ovalon {
 

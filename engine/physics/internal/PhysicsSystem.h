@@ -16,9 +16,9 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/internal/ContactTracker.h"
 #include "engine/physics/internal/MassProperties.h"
-#include "engine/physics/Physics.h"
 
 namespace ovalon {
 

@@ -1,12 +1,12 @@
 // PhysicsSystem: collecting touching contacts after a step and delivering the enter/exit callbacks.
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/PhysicsProxies.h"
 #include "engine/physics/internal/PhysicsSystem.h"
 #include "engine/physics/internal/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace ovalon {
 

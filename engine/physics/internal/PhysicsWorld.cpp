@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/internal/BulletMath.h"
-#include "engine/physics/internal/BulletSetup.h"
-#include "engine/physics/internal/IslandSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/BulletSetup.h"
+#include "engine/physics/internal/IslandSolver.h"
 
 namespace ovalon::physics {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/Physics.h"
 #include "engine/physics/internal/BoxMeshContacts.h"
 #include "engine/physics/internal/BulletSetup.h"
 #include "engine/physics/internal/FlatGround.h"
 #include "engine/physics/internal/GroundSupport.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/internal/PhysicsProxies.h"
 
 namespace ovalon::physics {

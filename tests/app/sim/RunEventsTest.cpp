@@ -8,9 +8,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "game/sim/RunEventLog.h"
-#include "game/sim/RunEventLines.h"
 #include "game/core/RunState.h"
+#include "game/sim/RunEventLines.h"
+#include "game/sim/RunEventLog.h"
 
 namespace ovalon {
 namespace {

@@ -1,7 +1,7 @@
 // The queue sources keep their events in between two frames: the order they came in, a bounded room
 // with a count of what did not fit, consecutive moves kept or collapsed, and no allocation once made.
-#include "support/InputRecorder.h"
 #include "engine/input/InputQueue.h"
+#include "support/InputRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SDL events as the engine's input: positions in drawable pixels from the bottom-left, small finger ids,
 // no doubled touches, keys without auto-repeat, and the whole path through Input.
-#include "support/InputRecorder.h"
 #include "engine/platform/SdlInput.h"
+#include "support/InputRecorder.h"
 
 #include <gtest/gtest.h>
 

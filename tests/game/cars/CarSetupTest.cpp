@@ -1,10 +1,10 @@
 // What a car takes from its body and from the run: the centre of mass measured on the body's collision
 // mesh (also for a body built under a car that is not live yet, and for a body sitting offset in the car),
 // and the target speed following the score's run timer.
-#include "support/ModeTuning.h"
 #include "CarTestScene.h"
 #include "engine/core/Log.h"
 #include "game/scoring/ScoreManager.h"
+#include "support/ModeTuning.h"
 
 namespace ovalon::test {
 namespace {

@@ -19,9 +19,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerController.h"
-#include "game/flow/GameplayManager.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
+#include "game/flow/GameplayManager.h"
 #include "game/presentation/GraphicsManager.h"
 
 namespace ovalon::test {

@@ -2,14 +2,14 @@
 // counts as steering (touches not over the interface, the mouse, the space bar).
 #include <cmath>
 
-#include "support/ModeTuning.h"
 #include "CarTestScene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
-#include "game/cars/ActiveSelectable.h"
-#include "game/core/PlayerInput.h"
-#include "game/cars/PlayerHealth.h"
 #include "engine/ui/UI.h"
+#include "game/cars/ActiveSelectable.h"
+#include "game/cars/PlayerHealth.h"
+#include "game/core/PlayerInput.h"
+#include "support/ModeTuning.h"
 
 namespace ovalon::test {
 namespace {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "CarTestScene.h"
-#include "support/RunEventListening.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/data/GameData.h"
 #include "game/progression/PowerupUpgrades.h"
 #include "game/sim/RunEventLines.h"
+#include "support/RunEventListening.h"
 #include "support/TestDataFolder.h"
 
 namespace ovalon::test {

@@ -2,13 +2,13 @@
 // and the interceptors.
 #include <cmath>
 
-#include "support/ModeTuning.h"
 #include "CarTestScene.h"
 #include "engine/physics/Collision.h"
 #include "game/cars/AttackPlayer.h"
 #include "game/cars/MatchPlayerLane.h"
 #include "game/cars/RacerController.h"
 #include "game/core/MathExtension.h"
+#include "support/ModeTuning.h"
 
 namespace ovalon::test {
 namespace {

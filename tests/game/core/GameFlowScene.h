@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "support/RunEventListening.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -23,13 +22,14 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
-#include "game/flow/GameplayManager.h"
-#include "game/flow/SingletonManager.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/SingletonManager.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/sim/RunEventLines.h"
 #include "support/FreshStore.h"
+#include "support/RunEventListening.h"
 
 namespace ovalon::test {
 

@@ -2,13 +2,13 @@
 // the end, the resume, the pit lane, the booth and the demonstration drive.
 #include <cmath>
 
-#include "support/ModeTuning.h"
 #include "GameFlowScene.h"
 #include "engine/core/Log.h"
 #include "game/core/EnhancedTime.h"
 #include "game/core/OvalVisualizer.h"
 #include "game/core/QuickPause.h"
 #include "game/data/Statistics.h"
+#include "support/ModeTuning.h"
 
 namespace ovalon::test {
 namespace {

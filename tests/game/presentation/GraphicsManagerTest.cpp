@@ -7,7 +7,6 @@
 #include <set>
 #include <vector>
 
-#include "support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -20,6 +19,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/flow/GameplayManager.h"
 #include "game/presentation/CustomBloom.h"
+#include "support/AllocationCounter.h"
 
 namespace ovalon::test {
 namespace {

@@ -5,13 +5,13 @@
 // wall.
 #include <functional>
 
-#include "support/ModeTuning.h"
 #include "SceneFixture.h"
 #include "engine/physics/Physics.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
 #include "game/scenes/SceneLayers.h"
+#include "support/ModeTuning.h"
 
 namespace ovalon::test {
 namespace {

@@ -3,8 +3,8 @@
 // the way back to the menu and the car body styles.
 #include <set>
 
-#include "engine/core/Resources.h"
 #include "SceneFixture.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -15,8 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerHealth.h"
-#include "game/core/PlayerInput.h"
 #include "game/cars/RacerController.h"
+#include "game/core/PlayerInput.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/GraphicsManager.h"

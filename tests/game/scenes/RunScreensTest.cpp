@@ -4,24 +4,24 @@
 #include <string>
 
 #include "engine/audio/AudioListener.h"
-#include "support/RunEventListening.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameFlowScene.h"
-#include "game/flow/ResumeRunHelper.h"
 #include "game/data/GameData.h"
 #include "game/data/Statistics.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/scenes/CountdownText.h"
+#include "game/scenes/DisplayScore.h"
 #include "game/scenes/GameMenu.h"
 #include "game/scenes/RunScreens.h"
 #include "game/scenes/SceneTuning.h"
-#include "game/scenes/DisplayScore.h"
 #include "game/scoring/GameplayCanvas.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sponsors/Sponsors.h"
 #include "support/AllocationCounter.h"
 #include "support/RecordingDeal.h"
+#include "support/RunEventListening.h"
 
 namespace ovalon::test {
 namespace {

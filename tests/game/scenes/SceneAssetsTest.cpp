@@ -7,9 +7,9 @@
 #include <fstream>
 #include <functional>
 
-#include "game/core/GameMode.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "game/core/GameMode.h"
 #include "game/scenes/GameplayScene.h"
 #include "game/scenes/MeshBuilder.h"
 #include "game/scenes/SceneTuning.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "support/RunEventListening.h"
 #include "engine/core/Scene.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerHealth.h"
@@ -22,6 +21,7 @@
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/PitPoints.h"
 #include "support/AllocationCounter.h"
+#include "support/RunEventListening.h"
 
 namespace ovalon::test {
 namespace {

@@ -2,9 +2,9 @@
 // multiplier at "Go!", the payout of the run's coins and sponsor earnings at the wreck, the paid resume
 // (refused unless the cash covers price plus payout) and the payout again in full at the second wreck.
 #include "engine/core/Log.h"
-#include "game/flow/ResumeRunHelper.h"
 #include "game/data/RemoteHandler.h"
 #include "game/data/Statistics.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sponsors/Sponsors.h"
 #include "support/RecordingDeal.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "support/RunEventListening.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -18,14 +17,15 @@
 #include "engine/core/Time.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/RacerController.h"
+#include "game/core/TrackManager.h"
 #include "game/flow/GameplayManager.h"
 #include "game/flow/SingletonManager.h"
-#include "game/core/TrackManager.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sim/RunEventLines.h"
 #include "game/sponsors/Sponsors.h"
 #include "support/FreshStore.h"
 #include "support/RecordingDeal.h"
+#include "support/RunEventListening.h"
 
 namespace ovalon::test {
 

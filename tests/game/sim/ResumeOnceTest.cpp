@@ -10,10 +10,10 @@
 
 #include "engine/core/Time.h"
 #include "game/cars/PlayerHealth.h"
-#include "game/flow/GameplayManager.h"
-#include "game/flow/ResumeRunHelper.h"
 #include "game/data/GameData.h"
 #include "game/data/Statistics.h"
+#include "game/flow/GameplayManager.h"
+#include "game/flow/ResumeRunHelper.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sim/SimTestTrack.h"
 #include "game/sim/Simulator.h"

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "SpawnerScene.h"
-#include "support/RunEventListening.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/spawning/PitBoxDespawn.h"
 #include "game/spawning/PitPoints.h"
 #include "game/spawning/PitTrigger.h"
 #include "game/spawning/WhooshEffect.h"
+#include "support/RunEventListening.h"
 
 namespace ovalon::test {
 namespace {

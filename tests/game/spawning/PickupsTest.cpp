@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "SpawnerScene.h"
-#include "support/RunEventListening.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/data/Statistics.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/SpecialCollect.h"
+#include "support/RunEventListening.h"
 
 namespace ovalon::test {
 namespace {

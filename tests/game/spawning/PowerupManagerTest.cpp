@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "PowerupScene.h"
-#include "support/RunEventListening.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -18,6 +17,7 @@
 #include "game/services/ServiceSettings.h"
 #include "game/spawning/TurboParticles.h"
 #include "support/AllocationCounter.h"
+#include "support/RunEventListening.h"
 
 namespace ovalon::test {
 namespace {

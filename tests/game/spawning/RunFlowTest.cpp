@@ -3,9 +3,9 @@
 // in its pools for the menu.
 #include <gtest/gtest.h>
 
-#include "support/ModeTuning.h"
 #include "SpawnerScene.h"
 #include "game/cars/PlayerHealth.h"
+#include "support/ModeTuning.h"
 
 #include <algorithm>
 #include <vector>

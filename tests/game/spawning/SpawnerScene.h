@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "support/RunEventListening.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -23,15 +22,15 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
-#include "support/ModeTuning.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerController.h"
+#include "game/cars/PowerupReceiver.h"
 #include "game/cars/RacerController.h"
 #include "game/cars/RacerSpawner.h"
-#include "game/flow/GameplayManager.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
+#include "game/flow/GameplayManager.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/sim/RunEventLines.h"
 #include "game/spawning/Coin.h"
@@ -39,8 +38,9 @@
 #include "game/spawning/GroundDecals.h"
 #include "game/spawning/ObstacleSpawner.h"
 #include "game/spawning/Powerup.h"
-#include "game/cars/PowerupReceiver.h"
 #include "support/FreshStore.h"
+#include "support/ModeTuning.h"
+#include "support/RunEventListening.h"
 
 namespace ovalon::test {
 

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "engine/core/Log.h"
-#include "support/RunEventListening.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,6 +11,7 @@
 #include "game/customization/CarBody.h"
 #include "game/data/Statistics.h"
 #include "support/AllocationCounter.h"
+#include "support/RunEventListening.h"
 #include "tests/game/scoring/ScoreScene.h"
 
 namespace ovalon::test {
