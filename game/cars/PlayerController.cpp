@@ -6,6 +6,7 @@
 #include "game/core/PlayerInput.h"
 #include "game/core/RunState.h"
 #include "game/core/TrackManager.h"
+#include "game/events/RunEvents.h"
 #include "game/presentation/ActionCamera.h"
 
 namespace ovalon {
@@ -56,6 +57,8 @@ void PlayerController::FixedUpdate() {
   if (controlSpeed) m_carPhysics->speed = speed();
   m_carPhysics->controls = CurrentControls();
   m_carPhysics->DoUpdate();
+  const float speed = m_rigidbody ? m_rigidbody->velocity().magnitude() : 0.0f;
+  RunEvents::Report(PlayerStepped{m_carPhysics->oilAmount > 0, m_carPhysics->isGrounded(), speed});
   if (m_actionCamera) m_actionCamera->UpdateSteer(m_carPhysics->controls.steer());
 }
 

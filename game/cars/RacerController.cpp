@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/CarPhysics.h"
+#include "game/cars/PlayerHealth.h"
 #include "game/cars/ObjectiveSource.h"
 #include "game/cars/PowerupReceiver.h"
 #include "game/cars/RacerControllerInterceptor.h"
@@ -150,7 +151,8 @@ void RacerController::OnDisable() {
 void RacerController::ScoreTakedown() {
   ++takedownsScored;
   // The score awards the takedown, the deal hears of it.
-  RunEvents::Report(RacerWrecked{m_carPhysics ? m_carPhysics->m_carBody : nullptr});
+  const bool metal = PlayerHealth::instance && PlayerHealth::instance->metal();
+  RunEvents::Report(RacerWrecked{m_carPhysics ? m_carPhysics->m_carBody : nullptr, metal});
 }
 
 void RacerController::OnCollisionEnter(const Collision& collision) {

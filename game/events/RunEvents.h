@@ -43,6 +43,8 @@ struct PlayerCollisionExited { const Collision& collision; };
 // The player's car touched one of the spawner's racers: a slam when the contact does damage, else trading
 // paint (whether it scores is the score's to decide).
 struct PlayerHitRacer { CarBody* body; bool slam; };
+// One physics step of the player's driving, after it: oil on the tyres, all wheels on the ground, speed m/s.
+struct PlayerStepped { bool oily; bool grounded; float speed; };
 
 // ---- Score ----
 // Points scored under the multiplier (already multiplied), with the message's name ("" for none).
@@ -57,8 +59,8 @@ struct OvertakenBy { CarBody* body; };
 struct CarHit { CarBody* body; bool slam; };
 
 // ---- Racers ----
-// A racer taken down by the player.
-struct RacerWrecked { CarBody* body; };
+// A racer taken down by the player (playerMetal: the player's car was metal then).
+struct RacerWrecked { CarBody* body; bool playerMetal; };
 struct RacerFrozen { RacerController* racer; CarBody* body; };
 
 // ---- Pickups ----
@@ -83,6 +85,7 @@ class RunEventListener {
   virtual void On(const PlayerCollisionEntered&) {}
   virtual void On(const PlayerCollisionExited&) {}
   virtual void On(const PlayerHitRacer&) {}
+  virtual void On(const PlayerStepped&) {}
   virtual void On(const BonusScored&) {}
   virtual void On(const CoinsCollected&) {}
   virtual void On(const LapCompleted&) {}

@@ -3,11 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
-#include "game/cars/CarPhysics.h"
-#include "game/cars/PlayerController.h"
-#include "game/cars/PlayerHealth.h"
 #include "game/customization/CarBody.h"
 #include "game/data/NumberFormat.h"
 #include "game/data/Statistics.h"
@@ -93,7 +89,13 @@ void Sponsors::OnCarWrecked(CarBody* carBody) {
   if (!instance || !instance->inRun) return;
   Statistics::CarsWrecked += 1;
   if (carBody && carBody->isShrunken) Statistics::ShrunkCarsWrecked += 1;
-  if (PlayerHealth::instance && PlayerHealth::instance->metal()) Statistics::MetalCarsWrecked += 1;
+  if (instance->m_takedownByMetal) Statistics::MetalCarsWrecked += 1;
+}
+
+void Sponsors::On(const RacerWrecked& e) {
+  m_takedownByMetal = e.playerMetal;
+  OnCarWrecked(e.body);
+  m_takedownByMetal = false;
 }
 
 void Sponsors::OnCarFreeze(RacerController* racer, CarBody* carBody) {
@@ -182,15 +184,15 @@ void Sponsors::ShowEarnings() {
 void Sponsors::FixedUpdate() {
   if (bonus && inRun) bonus->OnFixedUpdate();
   if (!inRun) return;
+  Statistics::TimeRaced += Time::fixedDeltaTime();
+}
+
+void Sponsors::On(const PlayerStepped& e) {
+  if (!inRun) return;
   const double step = Time::fixedDeltaTime();
-  const PlayerController* player = PlayerController::instance;
-  const CarPhysics* car = player ? player->m_carPhysics : nullptr;
-  if (car) {
-    if (car->oilAmount > 0) Statistics::OilTime += step;
-    if (!car->isGrounded()) Statistics::AirTime += step;
-  }
-  if (player && player->m_rigidbody) Statistics::DistanceDriven += step * player->m_rigidbody->velocity().magnitude();
-  Statistics::TimeRaced += step;
+  if (e.oily) Statistics::OilTime += step;
+  if (!e.grounded) Statistics::AirTime += step;
+  Statistics::DistanceDriven += step * e.speed;
 }
 
 }  // namespace ovalon

@@ -88,7 +88,7 @@ class Sponsors : public Singleton<Sponsors>, public RunEventListener, public Obj
   static void OnRunEnded();
 
   // ---- The run's events, passed to the hooks above ----
-  void On(const RacerWrecked& e) override { OnCarWrecked(e.body); }
+  void On(const RacerWrecked& e) override;
   void On(const RacerFrozen& e) override { OnCarFreeze(e.racer, e.body); }
   void On(const Overtook& e) override { OnOvertake(e.body); }
   void On(const OvertakenBy& e) override { OnOvertaken(e.body); }
@@ -101,6 +101,8 @@ class Sponsors : public Singleton<Sponsors>, public RunEventListener, public Obj
   void On(const PlayerCollisionEntered& e) override { OnPlayerCollisionEnter(e.collision); }
   void On(const PlayerCollisionExited& e) override { OnPlayerCollisionExit(e.collision); }
   void On(const RunEnded&) override { OnRunEnded(); }
+  // The player's oil, air and distance statistics.
+  void On(const PlayerStepped& e) override;
 
   bool IsObjectiveCar(const CarBody* carBody) const override { return IsObjective(carBody); }
 
@@ -115,6 +117,8 @@ class Sponsors : public Singleton<Sponsors>, public RunEventListener, public Obj
   int m_shownEarnings = 0;
   bool m_earningsShown = false;
   std::string m_earningsText;
+  // The takedown being passed on was made by a metal car (the hub's event says so).
+  bool m_takedownByMetal = false;
 };
 
 }  // namespace ovalon

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
+#include "game/events/RunEvents.h"
 #include "game/cars/ActiveSelectable.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/core/PlayerInput.h"
@@ -119,6 +120,29 @@ TEST_F(PlayerControllerTest, InitializeMakesTheCarThePlayersAtMinimumSpeed) {
   const Vector3 v = car->attachedRigidbody->velocity();
   EXPECT_NEAR(v.x, 20.0f, 1e-4f);
   EXPECT_NEAR(v.z, 0.0f, 1e-4f);
+}
+
+// After every step it drives, the controller tells the run's events how the player's car went.
+TEST_F(PlayerControllerTest, EachDrivenStepIsReportedWithTheCarsState) {
+  struct Heard : RunEventListener {
+    std::vector<PlayerStepped> heard;
+    void On(const PlayerStepped& e) override { heard.push_back(e); }
+  } steps;
+  controller->Initialize();
+  Steps(1);  // started: it drives from the next step on
+  RunEvents::Subscribe(&steps);
+  Steps(5);
+  ASSERT_EQ(steps.heard.size(), 5u);
+  const PlayerStepped& last = steps.heard.back();
+  // The speed as the car left its driving step (the physics step after it changes it a little).
+  EXPECT_NEAR(last.speed, car->attachedRigidbody->velocity().magnitude(), 0.05f);
+  EXPECT_GT(last.speed, 15.0f);
+  EXPECT_EQ(last.grounded, car->isGrounded());
+  EXPECT_EQ(last.oily, car->oilAmount > 0);
+  controller->SetEnabled(false);  // the AI drives: not the player's step
+  Steps(5);
+  EXPECT_EQ(steps.heard.size(), 5u);
+  RunEvents::Unsubscribe(&steps);
 }
 
 TEST_F(PlayerControllerTest, WhatSteers) {

@@ -151,49 +151,40 @@ TEST_F(Hub, ObjectivesAreAskedOnlyOfALiveDeal) {
   EXPECT_FALSE(Sponsors::IsObjective(2));
 }
 
-// The player's car as the hub reads it: a rigid body gliding at a set velocity without gravity, and car
-// physics (not driving) whose grounded state and oil the test sets.
+// The player's driving as the hub hears it: every physics step a step of the player's car, with the oil, the
+// ground contact and the speed the test sets (the player's controller reports the same after each step).
+class PlayerSteps : public Behaviour {
+ public:
+  bool oily = false, grounded = true;
+  float speed = 0;
+  void FixedUpdate() override { RunEvents::Report(PlayerStepped{oily, grounded, speed}); }
+};
+
 class HubSteps : public ScoreScene {
  public:
   void SetUp() override {
     ScoreScene::SetUp();
-    Physics::SetGravity({0, 0, 0});
-    GameObject* car = player->gameObject();
-    body = car->AddComponent<Rigidbody>();
-    body->SetUseGravity(false);
-    physics = car->AddComponent<CarPhysics>();
-    physics->SetEnabled(false);
-    controller = car->AddComponent<PlayerController>();
-    controller->SetEnabled(false);
-    controller->SetInstance();
-    controller->m_carPhysics = physics;
-    controller->m_rigidbody = body;
+    steps = player->gameObject()->AddComponent<PlayerSteps>();
+    Frames(1);  // started: it steps from the next frame on
   }
-  void TearDown() override {
-    Physics::SetGravity({0, -9.81f, 0});
-    ScoreScene::TearDown();
-  }
-  Rigidbody* body = nullptr;
-  CarPhysics* physics = nullptr;
-  PlayerController* controller = nullptr;
+  PlayerSteps* steps = nullptr;
 };
 
 TEST_F(HubSteps, EveryPhysicsStepOfARunAddsTimeDistanceAirAndOil) {
-  struct Case { GroundedState ground; float oil; bool air, oily; };
-  for (Case c : {Case{GroundedState::Grounded, 0, false, false}, Case{GroundedState::LeftOnly, 0, true, false},
-                 Case{GroundedState::Aerial, 0.5f, true, true}, Case{GroundedState::Grounded, 0.2f, false, true}}) {
+  struct Case { bool grounded, oily; };
+  for (Case c : {Case{true, false}, Case{false, false}, Case{false, true}, Case{true, true}}) {
     GameData::ResetForTesting();
     StartRun();
-    physics->groundedState = c.ground;
-    physics->oilAmount = c.oil;
-    body->SetVelocity({30, 0, 40});  // 50 m/s
+    steps->grounded = c.grounded;
+    steps->oily = c.oily;
+    steps->speed = 50;
     const int stepsBefore = deal.fixedUpdates;
     Frames(50);                      // one step per frame: 1 s
     EXPECT_EQ(deal.fixedUpdates - stepsBefore, 50);
     EXPECT_NEAR(Statistics::TimeRaced.get(), 1.0, 1e-6);
     EXPECT_NEAR(Statistics::DistanceDriven.get(), 50.0, 0.01);
-    EXPECT_NEAR(Statistics::AirTime.get(), c.air ? 1.0 : 0.0, 1e-6) << static_cast<int>(c.ground);
-    EXPECT_NEAR(Statistics::OilTime.get(), c.oily ? 1.0 : 0.0, 1e-6) << c.oil;
+    EXPECT_NEAR(Statistics::AirTime.get(), c.grounded ? 0.0 : 1.0, 1e-6) << c.grounded;
+    EXPECT_NEAR(Statistics::OilTime.get(), c.oily ? 1.0 : 0.0, 1e-6) << c.oily;
   }
   // Outside a run nothing counts.
   GameData::ResetForTesting();
@@ -217,9 +208,9 @@ TEST_F(HubSteps, ASteadyRunOfScoreAndHubAllocatesNothingPerFrameOrStep) {
     void OnCollectCoin(int) override { AddEarnings(5); }
   } coinDeal;
   hub->SetDealSource([&coinDeal] { return &coinDeal; });
-  physics->groundedState = GroundedState::Aerial;
-  physics->oilAmount = 1;
-  body->SetVelocity({0, 0, 45});
+  steps->grounded = false;
+  steps->oily = true;
+  steps->speed = 45;
   StartRun();
   ListenToRunEvents(nullptr);  // the recorder's own strings are not the game's
   auto play = [&](int frames) {
