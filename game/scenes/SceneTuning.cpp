@@ -71,7 +71,7 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   if (!(t.pitLaneXRadius < t.minXRadius && t.pitLaneZRadius < t.minZRadius))
     r.Fail("pitLaneXRadius", "the pit lane must lie inside the inner edge");
   t.startLineAngle = r.Float("startLineAngle");
-  t.segments = r.Int("segments", 256);
+  t.segments = r.Int("segments");
   if (t.segments < 16) r.Fail("segments", "must be at least 16");
   t.outerApron = r.Float("outerApron");
   t.infieldInset = r.Float("infieldInset");
@@ -106,7 +106,7 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   t.grandstand.gap = g.Float("gap");
   t.grandstand.arcStart = g.Float("arcStart");
   t.grandstand.arcEnd = g.Float("arcEnd");
-  t.floodlights = r.Int("floodlights", 8);
+  t.floodlights = r.Int("floodlights");
   AssetReader d = r.Object("dust");
   t.dust.color = ReadColor(d, "color");
   const nlohmann::json& size = d.Array("size");

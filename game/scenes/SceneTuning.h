@@ -2,6 +2,7 @@
 // The gameplay scene's tuning, read from the data assets: the oval (assets/track.json), the car body
 // styles (assets/bodies.json) and the managers' values (assets/tuning.json). A missing or malformed asset
 // throws AssetError naming the file and the field, so a bad edit is caught when the scene loads.
+// Every value is the asset's: the fields start at 0 and no default here can disagree with it.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,28 +21,28 @@ struct TrackTuning {
   float pitLaneXRadius = 0, pitLaneZRadius = 0;
   float startLineAngle = 0;
   // Segments round the oval of every ring mesh.
-  int segments = 256;
+  int segments = 0;
   // The outer wall stands this far beyond the outer edge; the infield wall this far inside the inner edge.
-  float outerApron = 1.5f;
-  float infieldInset = 16.0f;
-  float wallHeight = 1.4f, wallThickness = 0.8f, fenceHeight = 2.4f;
-  float laneLineWidth = 0.3f, startLineWidth = 2.0f;
+  float outerApron = 0;
+  float infieldInset = 0;
+  float wallHeight = 0, wallThickness = 0, fenceHeight = 0;
+  float laneLineWidth = 0, startLineWidth = 0;
   struct Stalls {
     int count = 0;
     float centreAngle = 0;
-    float spacing = 5, inset = 11.5f, width = 4.2f, depth = 5.2f;
+    float spacing = 0, inset = 0, width = 0, depth = 0;
   } stalls;
   Vector3 boothPosition;
   float boothYawDegrees = 0;
   struct Grandstand {
-    int rows = 8;
-    float rowDepth = 1.6f, rowHeight = 0.9f, gap = 6, arcStart = 0.5f, arcEnd = 2.6f;
+    int rows = 0;
+    float rowDepth = 0, rowHeight = 0, gap = 0, arcStart = 0, arcEnd = 0;
   } grandstand;
-  int floodlights = 8;
+  int floodlights = 0;
   // The dirt the wheels throw up on the dirt surface.
   struct Dust {
     Color color = Color::white();
-    float minSize = 0.3f, maxSize = 0.8f, minLifetime = 0.7f, maxLifetime = 1.3f;
+    float minSize = 0, maxSize = 0, minLifetime = 0, maxLifetime = 0;
   } dust;
   Vector3 lightDirection{0.3f, -1, 0.5f};
   Color lightColor = Color::white(), ambientColor{0.4f, 0.4f, 0.45f, 1};
@@ -67,13 +68,13 @@ struct BodyStyle {
     Color color = Color::white();
   };
   std::string name;
-  float mass = 1000;
+  float mass = 0;
   Color color = Color::white();
   std::vector<ProfilePoint> hull, cabin;
   Part roof;
   std::vector<Part> extras;
-  float frontAxle = 1.4f, rearAxle = -1.4f, halfTrack = 0.8f, wheelRadius = 0.35f, wheelWidth = 0.25f;
-  float engineHz = 90, engineMaxVolume = 0.8f, engineMaxPitch = 1.7f;
+  float frontAxle = 0, rearAxle = 0, halfTrack = 0, wheelRadius = 0, wheelWidth = 0;
+  float engineHz = 0, engineMaxVolume = 0, engineMaxPitch = 0;
   Vector3 smokePosition{0, 1, 2};
   Vector3 pitOffset;
 
@@ -93,15 +94,15 @@ struct GameTuning {
   struct Car {
     std::string body;
     bool wreckIfSpeedLow = false;
-    float wreckIfAirborne = -1;
-    float angularAcceleration = 0.05f;
+    float wreckIfAirborne = 0;
+    float angularAcceleration = 0;
   } playerCar, racer;
   struct Menu {
-    float orbitDegreesPerSecond = 3, orbitHeight = 70, orbitDistance = 180, returnDelay = 3;
+    float orbitDegreesPerSecond = 0, orbitHeight = 0, orbitDistance = 0, returnDelay = 0;
   } menu;
   struct CameraRig {
-    float chaseHeight = 2.7f, chaseDistance = 7.5f, chasePitch = 9, chaseFov = 62, pivotHeight = 1.6f,
-          pivotDistance = 6.5f;
+    float chaseHeight = 0, chaseDistance = 0, chasePitch = 0, chaseFov = 0, pivotHeight = 0,
+          pivotDistance = 0;
   } camera;
   Color playerColor = Color::red();
   std::vector<Color> racerColors;
