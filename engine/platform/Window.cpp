@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
@@ -17,6 +18,20 @@
 #include "engine/render/Screen.h"
 
 namespace ovalon {
+
+namespace {
+
+// SDL drivers that put nothing on a screen. SDL falls back to them by itself when no display answers
+// (the X server named in DISPLAY is gone, or dropped the connection while it was resetting): a window
+// there runs with nobody seeing it, at a made-up 1024 x 768 desktop.
+bool ShowsNothing(const char* driver) {
+  if (!driver) return true;
+  for (const char* name : {"offscreen", "dummy", "evdev"})
+    if (std::strcmp(driver, name) == 0) return true;
+  return false;
+}
+
+}  // namespace
 
 Window::Window() { m_capture.reserve(1280 * 720); }
 
@@ -38,6 +53,12 @@ bool Window::Open(const PlatformOptions& options) {
     return false;
   }
   m_sdlStarted = true;
+  if (const char* driver = SDL_GetCurrentVideoDriver(); ShowsNothing(driver)) {
+    Log::Error(std::string("Window: no display answered (SDL fell back to its \"") + (driver ? driver : "") +
+               "\" video driver, which shows nothing)");
+    Close();
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -31,7 +31,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Opens the window and its GL context and installs the renderer, the input and the sound output.
-  // False (and logged) when SDL or OpenGL cannot start; nothing is left behind then.
+  // False (and logged) when SDL or OpenGL cannot start, or when no display answers (SDL's own fallback
+  // drivers show nothing); nothing is left behind then.
   bool Open(const PlatformOptions& options);
   // Runs frames until the window is closed, the game asks to quit, or `seconds` have passed (then the
   // screenshot, if one was asked for, is written). Returns the exit code: 0, or 1 when the screenshot

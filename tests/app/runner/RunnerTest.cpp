@@ -1,10 +1,12 @@
 // The ovalon executable: command-line errors print usage and fail; a headless run prints its summary, is a
-// pure function of seed and frame dt, and drives as ovalon-sim's lane bot with restarts does.
+// pure function of seed and frame dt, and drives as ovalon-sim's lane bot with restarts does; a display that
+// does not answer gives a headless run, not a window nobody sees.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -15,9 +17,10 @@ struct Result {
   std::string output;
 };
 
-// Without a display, so that a run without --headless stays headless on a desktop too.
-Result RunOvalon(const std::string& args) {
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(OVALON_BINARY_DIR) + "/app/ovalon " + args + " 2>&1";
+// Without a display, so that a run without --headless stays headless on a desktop too (or with the
+// environment `env` gives it).
+Result RunOvalon(const std::string& args, const std::string& env = "-u DISPLAY -u WAYLAND_DISPLAY") {
+  std::string command = "env " + env + " " + std::string(OVALON_BINARY_DIR) + "/app/ovalon " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {-1, "popen failed"};
   std::string out;
@@ -143,6 +146,26 @@ TEST(Runner, HeadlessScreenshotIsWrittenOrTheRunFails) {
   EXPECT_NE(bad.output.find("not written"), std::string::npos) << bad.output;
   std::remove(shot.c_str());
   std::remove(dir.c_str());
+}
+
+// DISPLAY names an X server that is not there: SDL would go on to its offscreen driver by itself and the game
+// would run in a window nobody sees (and, without --seconds, never end). It says so and runs headless instead.
+TEST(Runner, ADisplayThatDoesNotAnswerGivesAHeadlessRun) {
+  int n = 4242;
+  while (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0 ||
+         access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
+    ++n;
+  std::string data = std::string(OVALON_BINARY_DIR) + "/runner-data-" + std::to_string(getpid());
+  // SDL tries X11 and then its offscreen driver, as it does by itself when no compositor or seat is there.
+  // SDL's start keeps D-Bus buffers until exit (not ours): no leak report for this run, as in the Xvfb test.
+  const std::string env = "-u WAYLAND_DISPLAY DISPLAY=:" + std::to_string(n) +
+                          " SDL_VIDEODRIVER=x11,offscreen ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME=" + data;
+  Result r = RunOvalon("--seconds 1 --mute", env);
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("no display answered"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("running headless"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ovalon headless: frames 60,"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -1,20 +1,29 @@
 // The game window on a virtual display, driven frame by frame with SDL events: a click or a finger tap on the
 // demo's button counts, F12 saves a screenshot to the data folder, focus loss pauses and focus return
 // resumes, F11 toggles fullscreen, a resize reaches the screen size, and closing sends the quit event once.
+// Where no display answers, the window does not open at all.
 #include "engine/platform/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "PlatformTestSupport.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/DemoScene.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TestDataFolder.h"
+
+// SDL's start opens a D-Bus connection whose buffers libdbus keeps until exit: not ours, and only leak
+// reports that pass through libdbus are let go.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace ovalon::test {
 namespace {
@@ -138,6 +147,54 @@ TEST_F(OnScreenWindow, TakesClicksTouchesKeysFocusResizeAndClose) {
   window.Close();
   Application::RemoveListener(pauseId);
   Application::RemoveListener(quitId);
+}
+
+// Sets (or, with nullptr, removes) an environment variable while it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (m_old) ::setenv(m_name.c_str(), m_old->c_str(), 1);
+    else ::unsetenv(m_name.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_old;
+};
+
+// An X display name with no server behind it (no socket, no lock file).
+std::string UnusedXDisplay() {
+  for (int n = 4242;; ++n) {
+    const std::string number = std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock"))
+      return ":" + number;
+  }
+}
+
+// DISPLAY names an X server that does not answer (gone, or dropping connections while it resets): SDL then
+// goes on to its offscreen driver by itself, and a window there would run where nobody sees it, on a made-up
+// 1024 x 768 desktop. Open refuses (the game runs headless instead) and leaves SDL shut down.
+TEST(Window, DoesNotOpenWhereNoDisplayAnswers) {
+  const std::string display = UnusedXDisplay();
+  ScopedEnv x11("DISPLAY", display.c_str());
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  // The order SDL tries on its own, without the drivers that need a seat or a compositor.
+  ScopedEnv drivers("SDL_VIDEODRIVER", "x11,offscreen");
+  LogCapture log;
+  Window window;
+  PlatformOptions options;
+  options.audio = false;
+  EXPECT_FALSE(window.Open(options));
+  EXPECT_FALSE(window.isOpen());
+  EXPECT_TRUE(log.Contains("no display answered")) << log.text();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
 
 }  // namespace
