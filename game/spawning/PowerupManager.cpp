@@ -50,19 +50,17 @@ PowerupManager::PowerupManager() {
   powerupDurations.fill(0.0f);
 }
 
-PowerupManager::~PowerupManager() {
-  if (PowerupReceiver::current == this) PowerupReceiver::current = nullptr;
-}
+PowerupManager::~PowerupManager() { PowerupReceiver::current.Clear(this); }
 
-void PowerupManager::Awake() { PowerupReceiver::current = this; }
+void PowerupManager::Awake() { PowerupReceiver::current.Set(this, scene()); }
 
 void PowerupManager::OnDestroy() {
-  if (PowerupReceiver::current == this) PowerupReceiver::current = nullptr;
+  PowerupReceiver::current.Clear(this);
   m_metal = m_ice = m_magnet = m_turbo = false;
 }
 
 void PowerupManager::Initialize() {
-  PowerupReceiver::current = this;
+  PowerupReceiver::current.Set(this, scene());
   if (!turboSound) {
     turboSound = gameObject()->AddComponent<AudioSource>();
     turboSound->spatialBlend = 0.0f;

@@ -68,7 +68,7 @@ class ScoreScene : public FreshStore {
     hub = s->CreateGameObject("Sponsors")->AddComponent<Sponsors>();
     hub->SetDealSource([this]() -> SponsorBonus* { return withDeal ? &deal : nullptr; });
     player = s->CreateGameObject("Player")->transform();
-    TrackManager::playerTransform = player;
+    TrackManager::SetPlayerCar(player, ~0);
     Frames(1);
   }
   void TearDown() override {
@@ -80,9 +80,7 @@ class ScoreScene : public FreshStore {
     Engine::Reset();
     Time::SetTimeScale(1.0f);
     Random::InitState(11);
-    RunState::SetMode(GM::GameMode::Ovalon);
-    RunState::SetState(GM::GameState::MainMenu);
-    TrackManager::playerTransform = nullptr;
+    // The run state and the player's car reset with the scene.
     ScoreManager::Multiplier = 1;
     ScoreManager::CanCollisionBonus = true;
     ScoreManager::SetStartingLapProvider({});

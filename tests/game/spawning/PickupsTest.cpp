@@ -37,7 +37,7 @@ class PickupsTest : public SpawnerScene {
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{score, flying}) m->SetInstance();
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{score, flying}) m->Initialize();
     ListenToRunEvents(&events);
-    PowerupReceiver::current = &powerups;
+    PowerupReceiver::current.Set(&powerups, scene());
     PlaceCar(p);
     car->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
     Frames(5);  // the car settles on the ground
@@ -88,7 +88,7 @@ TEST_F(PickupsTest, ABoxTouchedInARunClearsItsRowAndHandsItsPowerupOn) {
     if (c.playing) Play();
     const float scoreBefore = score->score;
     powerups.acquired.clear();
-    PowerupReceiver::current = c.receiver ? &powerups : nullptr;
+    PowerupReceiver::current.Set(c.receiver ? &powerups : nullptr, scene());
     const int randomBefore = Statistics::RandomUsed;
     const int usedBefore = Statistics::PowerupsUsed;
     const int pickupsBefore = events.Count("powerup");

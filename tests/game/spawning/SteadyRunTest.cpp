@@ -22,7 +22,7 @@ TEST_F(SteadyRunTest, SpawningAndPoolingRecycleEverythingWithoutAllocating) {
   RecordingPowerups powerups;
   powerups.acquired.reserve(4096);
   powerups.magnet = true;  // coins fly to the car too
-  PowerupReceiver::current = &powerups;
+  PowerupReceiver::current.Set(&powerups, scene());
   RunState::SetState(GM::GameState::Playing);
   player->runTime = 60.0f;  // late enough in a run for oil racers
   // The car laps on the middle lane, held there by its AI driver.
