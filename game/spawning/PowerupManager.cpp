@@ -295,7 +295,7 @@ void PowerupManager::ResetPowerups() {
   SetPlayerInvincible(false);
   SetSpeedControl(true);
   metalVisualTime = 0.0f;
-  ScoreManager::Multiplier = 1;
+  ScoreManager::SetMultiplier(1);
   ShowNormalLook();
   m_metal = m_ice = m_magnet = m_turbo = false;
   StopAndClear(magnetParticles);
@@ -370,12 +370,12 @@ Routine PowerupManager::Multiplier(int multiplier, float delay) {
   if (multiplier == 8)
     GamesServiceReports::SubmitAchievement(ServiceSettings::Get().gamesService.AchievementId("DoublingDown"));
   const double start = Time::timeAsDouble();
-  ScoreManager::Multiplier = multiplier;
+  ScoreManager::SetMultiplier(multiplier);
   co_await Until(start + delay - LengthOf(multiplierReverse));
   PlayClip(multiplierReverse);
   co_await Until(start + delay);
   // Back to 1, not to the multiplier before it: stacked multipliers end together.
-  ScoreManager::Multiplier = 1;
+  ScoreManager::SetMultiplier(1);
   multiplierRunning = {};
 }
 

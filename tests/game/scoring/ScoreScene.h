@@ -80,9 +80,8 @@ class ScoreScene : public FreshStore {
     Engine::Reset();
     Time::SetTimeScale(1.0f);
     Random::InitState(11);
-    // The run state and the player's car reset with the scene.
-    ScoreManager::Multiplier = 1;
-    ScoreManager::CanCollisionBonus = true;
+    // Tests give challenges' starting laps (the run state, the player's car and the score reset with the
+    // scene).
     ScoreManager::SetStartingLapProvider({});
   }
   static void Frames(int n) { Engine::RunFrames(n, kStep); }

@@ -42,10 +42,6 @@ class PickupsTest : public SpawnerScene {
     car->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
     Frames(5);  // the car settles on the ground
   }
-  void TearDown() override {
-    ScoreManager::Multiplier = 1;
-    SpawnerScene::TearDown();
-  }
   void Play() {
     RunState::SetState(GM::GameState::Playing);
     score->ResetScore();
@@ -138,7 +134,7 @@ TEST_F(PickupsTest, ABoxTouchedInARunClearsItsRowAndHandsItsPowerupOn) {
 
 TEST_F(PickupsTest, ACoinPaysCashAndPointsUnderTheMultiplier) {
   Play();
-  ScoreManager::Multiplier = 2;
+  ScoreManager::SetMultiplier(2);
   const Ellipse mid = track->GetEllipse(0.5f);
   spawner->SpawnCoin(p + 0.3f, mid.xRadius, mid.zRadius);
   ASSERT_EQ(spawner->spawnedCoins.size(), 1u);
