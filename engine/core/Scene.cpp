@@ -93,6 +93,29 @@ void Scene::DestroyAllObjects() {
     detail::DestroyObjectNow(root);
   }
   while (!m_objects.empty() && !m_objects.back()->m_destroying) detail::DestroyObjectNow(m_objects.back().get());
+  // Then the state that lives with the scene, latest first; a hook may add another (it runs too).
+  while (!m_resetHooks.empty()) {
+    const ResetEntry entry = m_resetHooks.back();
+    m_resetHooks.pop_back();
+    entry.hook(entry.context);
+  }
+}
+
+void Scene::AddResetHook(ResetHook hook, void* context) {
+  if (!hook || HasResetHook(hook, context)) return;
+  if (m_resetHooks.capacity() == 0) m_resetHooks.reserve(16);
+  m_resetHooks.push_back({hook, context});
+}
+
+void Scene::RemoveResetHook(ResetHook hook, void* context) {
+  auto it = std::find_if(m_resetHooks.begin(), m_resetHooks.end(),
+                         [&](const ResetEntry& e) { return e.hook == hook && e.context == context; });
+  if (it != m_resetHooks.end()) m_resetHooks.erase(it);
+}
+
+bool Scene::HasResetHook(ResetHook hook, void* context) const {
+  return std::any_of(m_resetHooks.begin(), m_resetHooks.end(),
+                     [&](const ResetEntry& e) { return e.hook == hook && e.context == context; });
 }
 
 }  // namespace ovalon

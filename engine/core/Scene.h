@@ -1,6 +1,13 @@
 #pragma once
 // A scene owns its game objects. Scene order (the order of every engine callback and of lookups) is the
 // depth-first pre-order of the hierarchy: roots in order, children by sibling index.
+//
+// A scene also owns the state kept outside its objects that lives and dies with it (a manager's static
+// instance pointer, the run's flags): such state registers a reset hook, a plain function and a context
+// pointer, and the hook runs once when the scene is torn down (unloaded, cleared by Engine::Reset, or
+// destroyed), after the last of its objects has been destroyed:
+//
+//   scene.AddResetHook([](void* flag) { *static_cast<bool*>(flag) = false; }, &s_running);
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,8 +39,18 @@ class Scene {
     for (GameObject* root : m_roots) Visit(root, f, includeInactive);
   }
 
-  // Destroys every object now (outside a frame) — used when the scene is unloaded.
+  // Destroys every object now (outside a frame), then runs the reset hooks — used when the scene is unloaded.
   void DestroyAllObjects();
+
+  // ---- Scene-scoped state ----
+  using ResetHook = void (*)(void* context);
+  // Adds a hook, to run at the scene's teardown, latest added first. The same hook and context twice are
+  // kept once. Allocates only when the list grows past what it held before (room for 16 at first).
+  void AddResetHook(ResetHook hook, void* context);
+  // Takes a hook back (nothing when it is not there); allocates nothing.
+  void RemoveResetHook(ResetHook hook, void* context);
+  bool HasResetHook(ResetHook hook, void* context) const;
+  int resetHookCount() const { return static_cast<int>(m_resetHooks.size()); }
 
  private:
   friend class GameObject;
@@ -65,6 +82,11 @@ class Scene {
   std::string m_name;
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<GameObject*> m_roots;
+  struct ResetEntry {
+    ResetHook hook;
+    void* context;
+  };
+  std::vector<ResetEntry> m_resetHooks;
   bool m_loaded = true;
 };
 

@@ -141,6 +141,8 @@ Scene* SceneManager::GetActiveScene() {
   return s.active;
 }
 
+Scene* SceneManager::activeScene() { return S().active; }
+
 Scene* SceneManager::sceneForNewObjects() { return S().building ? S().building : GetActiveScene(); }
 
 bool SceneManager::SetActiveScene(Scene* scene) {

@@ -52,6 +52,8 @@ class SceneManager {
 
   // The scene new objects go into; an "Untitled" scene is created on demand when none is loaded.
   static Scene* GetActiveScene();
+  // The active scene, or null when there is none (never creates one).
+  static Scene* activeScene();
   static bool SetActiveScene(Scene* scene);
   static int sceneCount();
   static Scene* GetSceneAt(int index);

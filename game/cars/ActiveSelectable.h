@@ -1,6 +1,6 @@
 #pragma once
 // Put on an interface control: while the control is held down it is listed in
-// PlayerInput::activeSelectables.
+// PlayerInput::activeSelectables().
 #include "engine/core/Behaviour.h"
 #include "engine/ui/EventData.h"
 

@@ -5,6 +5,7 @@
 // Without a receiver a collected box still scores the powerup bonus, counts the pickup and reports it (see
 // Powerup).
 #include "engine/audio/AudioClip.h"
+#include "game/core/SceneScope.h"
 
 namespace ovalon {
 
@@ -21,8 +22,8 @@ class PowerupReceiver {
   virtual AudioClipPtr freezeClip() const = 0;
   virtual AudioClipPtr unfreezeClip() const = 0;
 
-  // The installed receiver (not owned), or null.
-  static inline PowerupReceiver* current = nullptr;
+  // The installed receiver (not owned), or null; null again once the scene it was installed for goes.
+  static inline ScenePointer<PowerupReceiver> current;
 };
 
 }  // namespace ovalon

@@ -3,6 +3,8 @@
 // the range round the player, where it goes back to, how fast a racer drives down the pit lane, whether a
 // car is one of the spawned racers, and clearing the pickups off the track when the player is wrecked. The
 // spawner installs itself when it initialises; without one, racers simply keep driving.
+#include "game/core/SceneScope.h"
+
 namespace ovalon {
 
 class GameObject;
@@ -20,8 +22,8 @@ class RacerSpawner {
   virtual int racersOnTrack() const = 0;
   virtual RacerController* racer(int index) const = 0;
 
-  // The installed spawner (not owned), or null.
-  static inline RacerSpawner* current = nullptr;
+  // The installed spawner (not owned), or null; null again once the scene it was installed for goes.
+  static inline ScenePointer<RacerSpawner> current;
 };
 
 }  // namespace ovalon

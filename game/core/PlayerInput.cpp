@@ -1,5 +1,6 @@
 #include "game/core/PlayerInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Scene.h"
@@ -20,18 +21,47 @@ std::vector<RaycastResult>& Hits() {
   }();
   return hits;
 }
-bool s_searched = false;
 }  // namespace
 
+void PlayerInput::Forget(void*) {
+  s_graphicRaycaster = nullptr;
+  s_searched = false;
+  s_uiHitTest = nullptr;
+  s_activeSelectables.clear();
+}
+
 void PlayerInput::FindGraphicRaycaster() {
-  graphicRaycaster = FindObjectOfType<GraphicRaycaster>();
+  GraphicRaycaster* found = FindObjectOfType<GraphicRaycaster>();
+  s_graphicRaycaster = found;
   s_searched = true;
+  s_scope.BindTo(found ? found->scene() : SceneManager::activeScene());
+}
+
+void PlayerInput::SetUIHitTest(const UIHitTest* hitTest) {
+  s_uiHitTest = hitTest;
+  s_scope.BindToActiveScene();
+}
+
+void PlayerInput::Hold(GameObject* control) {
+  if (!control || IsHeld(control)) return;
+  s_activeSelectables.push_back(control);
+  s_scope.BindTo(control->scene());
+}
+
+void PlayerInput::Release(const GameObject* control) {
+  auto& held = s_activeSelectables;
+  held.erase(std::remove(held.begin(), held.end(), control), held.end());
+}
+
+bool PlayerInput::IsHeld(const GameObject* control) {
+  const auto& held = s_activeSelectables;
+  return std::find(held.begin(), held.end(), control) != held.end();
 }
 
 bool PlayerInput::IsOverUI(Vector2 screenPoint) {
-  if (uiHitTest) return uiHitTest->IsOverUI(screenPoint);
-  if (!graphicRaycaster && !s_searched) FindGraphicRaycaster();
-  GraphicRaycaster* raycaster = graphicRaycaster.get();
+  if (s_uiHitTest) return s_uiHitTest->IsOverUI(screenPoint);
+  if (!s_graphicRaycaster && !s_searched) FindGraphicRaycaster();
+  GraphicRaycaster* raycaster = s_graphicRaycaster.get();
   if (!raycaster) return false;
   std::vector<RaycastResult>& hits = Hits();
   hits.clear();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
+#include "game/core/SceneScope.h"
 
 namespace ovalon {
 
@@ -21,12 +22,21 @@ class UIHitTest {
 
 class PlayerInput {
  public:
-  // The scene's UI raycaster: looked up on first use and again whenever the player's controller initialises.
-  static inline ObjectRef<GraphicRaycaster> graphicRaycaster;
-  // Answers in place of the raycaster when set.
-  static inline const UIHitTest* uiHitTest = nullptr;
+  // What it keeps between calls belongs to the scene it was set from (the raycaster's, the held control's,
+  // the active one) and is forgotten when that scene goes: the raycaster (looked up again on next use),
+  // the hit test, the held controls.
+
+  // The scene's UI raycaster: looked up on first use and again whenever the player's controller
+  // initialises (null when there is none).
+  static GraphicRaycaster* graphicRaycaster() { return s_graphicRaycaster.get(); }
+  // Answers in place of the raycaster when set (tools and tests); it lasts as long as the active scene.
+  static const UIHitTest* uiHitTest() { return s_uiHitTest; }
+  static void SetUIHitTest(const UIHitTest* hitTest);
   // The controls currently held down (kept by ActiveSelectable).
-  static inline std::vector<GameObject*> activeSelectables;
+  static const std::vector<GameObject*>& activeSelectables() { return s_activeSelectables; }
+  static void Hold(GameObject* control);
+  static void Release(const GameObject* control);
+  static bool IsHeld(const GameObject* control);
 
   // Whether any interface element lies under the point.
   static bool IsOverUI(Vector2 screenPoint);
@@ -44,6 +54,14 @@ class PlayerInput {
                               int& nextTouchCount, float& nextDistance);
   // The screen position of the first touch (zero when there is none).
   static Vector2 GetFirstTouch();
+
+ private:
+  static void Forget(void*);
+  static inline ObjectRef<GraphicRaycaster> s_graphicRaycaster;
+  static inline bool s_searched = false;
+  static inline const UIHitTest* s_uiHitTest = nullptr;
+  static inline std::vector<GameObject*> s_activeSelectables;
+  static inline SceneScope s_scope{&Forget};
 };
 
 }  // namespace ovalon

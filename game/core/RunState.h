@@ -1,12 +1,15 @@
 #pragma once
 // Where the game stands, for every part of the game to read: the state (main menu, pit lane, playing,
 // ended), the selected mode and its record, and the phase of a run (counting down to "Go!", racing, or
-// counting down to a resume's "Go!"). Only the game flow writes it; everything else reads.
+// counting down to a resume's "Go!"). Only the game flow writes it; everything else reads. It belongs to the
+// scene that is playing: a change ties it to the active scene, and when that scene goes it is back to main
+// menu, Ovalon, no phase.
 //
 //   RunState::isPlaying()      a run is being played (its countdown included)
 //   RunState::isRunStarted()   playing and past "Go!"
 //   RunState::modeInfo().dirt  the selected mode's record
 #include "game/core/GameMode.h"
+#include "game/core/SceneScope.h"
 
 namespace ovalon {
 
@@ -32,9 +35,18 @@ class RunState {
   static float direction() { return modeInfo().direction(); }
 
   // ---- The game flow's ----
-  static void SetState(GameState state) { s_state = state; }
-  static void SetMode(GameMode mode) { s_mode = mode; }
-  static void SetPhase(RunPhase phase) { s_phase = phase; }
+  static void SetState(GameState state) {
+    s_state = state;
+    s_scope.BindToActiveScene();
+  }
+  static void SetMode(GameMode mode) {
+    s_mode = mode;
+    s_scope.BindToActiveScene();
+  }
+  static void SetPhase(RunPhase phase) {
+    s_phase = phase;
+    s_scope.BindToActiveScene();
+  }
   // Main menu, Ovalon, no run: how a new gameplay scene starts.
   static void Reset() {
     s_state = GameState::MainMenu;
@@ -46,6 +58,8 @@ class RunState {
   static inline GameState s_state = GameState::MainMenu;
   static inline GameMode s_mode = GameMode::Ovalon;
   static inline RunPhase s_phase = RunPhase::None;
+  static void ResetWithScene(void*) { Reset(); }
+  static inline SceneScope s_scope{&ResetWithScene};
 };
 
 }  // namespace ovalon

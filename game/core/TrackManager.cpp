@@ -116,6 +116,7 @@ bool TrackManager::GetHit(float theta, float xRadius, float zRadius, RaycastHit&
 void TrackManager::SetPlayerCar(Transform* car, int groundLayers) {
   playerTransform = car;
   playerGroundLayers = car ? groundLayers : Physics::DefaultRaycastLayers;
+  s_playerScope.BindTo(car ? car->gameObject()->scene() : nullptr);
 }
 
 bool TrackManager::playerActive() { return playerTransform && playerTransform->gameObject()->activeSelf(); }

@@ -8,6 +8,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector.h"
+#include "game/core/SceneScope.h"
 #include "game/core/Singleton.h"
 
 namespace ovalon {
@@ -44,7 +45,8 @@ class TrackManager : public Singleton<TrackManager> {
   float lastPlayerTheta = 0.0f;
 
   // The player's car as the track sees it: its transform (null while there is none) and the layers its
-  // ground probes see. The player's controller registers the car when it initialises it.
+  // ground probes see. The player's controller registers the car when it initialises it; the car's scene
+  // takes it back when it goes. Set them with SetPlayerCar only.
   static inline Transform* playerTransform = nullptr;
   static inline int playerGroundLayers = ~0;
   static void SetPlayerCar(Transform* car, int groundLayers);
@@ -92,6 +94,10 @@ class TrackManager : public Singleton<TrackManager> {
   float GetPlayerTheta();
   // The player's plain polar angle.
   float GetPlayerCircularTheta() const;
+
+ private:
+  static void ForgetPlayerCar(void*) { SetPlayerCar(nullptr, 0); }
+  static inline SceneScope s_playerScope{&ForgetPlayerCar};
 };
 
 }  // namespace ovalon

@@ -301,7 +301,7 @@ Routine GameplayManager::RunStart() {
   // 4. Full health, protected through the countdown; no multiplier.
   RestorePlayerHealth();
   SetPlayerProtection(true);
-  ScoreManager::Multiplier = 1;
+  ScoreManager::SetMultiplier(1);
   // 5. The turbo's tail-light particles take the livery's tail lights.
   if (GameObject* car = PlayerCar())
     if (TurboParticles* turbo = car->GetComponent<TurboParticles>()) turbo->OnTailLightChange();
@@ -376,7 +376,7 @@ Routine GameplayManager::RunResume() {
   ResetEffects();
   RestorePlayerHealth();
   SetPlayerProtection(true);
-  ScoreManager::Multiplier = 1;
+  ScoreManager::SetMultiplier(1);
   // 2. The game stands still while the countdown runs in real time.
   RunState::SetPhase(RunPhase::ResumeCountdown);
   Time::SetTimeScale(0.0f);

@@ -53,10 +53,10 @@ int ScoreManager::ScoreInt() const { return static_cast<int>(Mathf::Round(score)
 
 Color ScoreManager::bonusTextColor() {
   if (!instance) return Color::white();
-  return Multiplier > 1 ? instance->multiplierColor : instance->normalColor;
+  return instance->m_multiplier > 1 ? instance->multiplierColor : instance->normalColor;
 }
 
-int ScoreManager::DoubledMultiplier(int max) { return std::min(max, Multiplier * 2); }
+int ScoreManager::DoubledMultiplier(int max) { return std::min(max, Multiplier() * 2); }
 
 void ScoreManager::SetStartingLapProvider(std::function<int()> provider) { s_startingLap = std::move(provider); }
 
@@ -98,7 +98,7 @@ void ScoreManager::ResetScore() {
   lapOffset = s_startingLap ? s_startingLap() - 1 : 0;
   incrementLap = false;
   angleTarget = StartLineAngle() + kPi;
-  CanCollisionBonus = true;
+  m_canCollisionBonus = true;
   for (int i = 0; i < bonusSlotCount(); ++i) {
     m_slots[i].startTime = -10.0;
     BonusStartTimes[i] = -10.0;
@@ -113,7 +113,7 @@ void ScoreManager::ResetScore() {
 
 void ScoreManager::SetBonus(int amount, std::string_view bonusName) {
   if (!RunState::isPlaying()) return;
-  amount *= Multiplier;
+  amount *= m_multiplier;
   score += static_cast<float>(amount);
   if (!bonusName.empty()) {
     m_message.assign(bonusName);
@@ -128,7 +128,7 @@ void ScoreManager::SetBonus(int amount, std::string_view bonusName) {
 
 void ScoreManager::AddCoins(int amount, std::string_view bonusName) {
   if (!RunState::isPlaying()) return;
-  amount *= Multiplier;
+  amount *= m_multiplier;
   coins += amount;
   if (!bonusName.empty()) {
     m_message.assign(bonusName);
@@ -244,18 +244,18 @@ void ScoreManager::SlamBonus(CarBody* other) {
 }
 
 void ScoreManager::HitBonus(CarBody* other, bool slam) {
-  if (!CanCollisionBonus) return;
+  if (!m_canCollisionBonus) return;
   RunEvents::Report(CarHit{other, slam});
   m_hitCooldown = StartRoutine(HitCooldown(slam));
 }
 
 Routine ScoreManager::HitCooldown(bool slam) {
-  CanCollisionBonus = false;
+  m_canCollisionBonus = false;
   co_await WaitForSeconds(kHitBonusDelay);
   if (slam) SetBonus(SlamScore, "Slam");
   else SetBonus(TradingPaintScore, "Trading Paint");
   co_await WaitForSeconds(kHitCooldown);
-  CanCollisionBonus = true;
+  m_canCollisionBonus = true;
   m_hitCooldown = {};
 }
 
@@ -329,7 +329,7 @@ void ScoreManager::FixedUpdate() {
 void ScoreManager::Update() {
   if (!RunState::isPlaying()) return;
   const float dt = Time::deltaTime();
-  score += dt * 4.0f * static_cast<float>(Multiplier);
+  score += dt * 4.0f * static_cast<float>(m_multiplier);
   timer += dt;
   UpdateCounters();
   UpdateMessages();

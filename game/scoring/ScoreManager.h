@@ -65,10 +65,14 @@ class ScoreManager : public Singleton<ScoreManager>, public RunEventListener {
   // The angle whose crossing is awaited.
   float angleTarget = 0.0f;
 
-  // False while a hit bonus is cooling down.
-  static inline bool CanCollisionBonus = true;
-  // The run multiplier: 1 outside the multiplier powerup.
-  static inline int Multiplier = 1;
+  // The run multiplier: 1 outside the multiplier powerup, and without a score manager (setting it then does
+  // nothing).
+  static int Multiplier() { return instance ? instance->m_multiplier : 1; }
+  static void SetMultiplier(int multiplier) {
+    if (instance) instance->m_multiplier = multiplier;
+  }
+  // False while a hit bonus is cooling down (true without a score manager).
+  static bool CanCollisionBonus() { return !instance || instance->m_canCollisionBonus; }
 
   // ---- Scene ----
   Text* ScoreText = nullptr;
@@ -104,9 +108,9 @@ class ScoreManager : public Singleton<ScoreManager>, public RunEventListener {
   void On(const RacerWrecked& e) override;
   // A fresh run's score (the game flow calls it at the start of a run and again at "Go!").
   void ResetScore();
-  // amount x Multiplier points, shown as `bonusName` followed by " +" and the points.
+  // amount x the multiplier points, shown as `bonusName` followed by " +" and the points.
   void SetBonus(int amount, std::string_view bonusName);
-  // amount x Multiplier cash for the run, shown as `bonusName` followed by " +$" and the amount.
+  // amount x the multiplier cash for the run, shown as `bonusName` followed by " +$" and the amount.
   void AddCoins(int amount, std::string_view bonusName);
   // Shows a message in the first slot that is free (filled more than a second ago), else in slot 0.
   void ActivateBonus(std::string_view message);
@@ -163,6 +167,8 @@ class ScoreManager : public Singleton<ScoreManager>, public RunEventListener {
   void PlayWhoosh(const RacerController& racer) const;
 
   std::vector<Slot> m_slots;
+  int m_multiplier = 1;
+  bool m_canCollisionBonus = true;
   RoutineHandle m_hitCooldown;
   // Counter texts as last shown (so that a counter is only rewritten when it changes).
   int m_shownScore = -1;

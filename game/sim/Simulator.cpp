@@ -348,7 +348,8 @@ void Simulator::ReportField() {
   if (t + kClockSlack < m_nextFieldReport) return;
   m_nextFieldReport = (std::floor(t / kFieldReportSeconds + kClockSlack) + 1) * kFieldReportSeconds;
   int oil = 0, cracks = 0;
-  for (const DecalData& d : GroundDecals::UsedDecals) (d.decalType == DecalTypes::Oil ? oil : cracks) += 1;
+  if (const GroundDecals* decals = GroundDecals::instance)
+    for (const DecalData& d : decals->UsedDecals()) (d.decalType == DecalTypes::Oil ? oil : cracks) += 1;
   m_lines->Emit("field", {{"racers", static_cast<int>(spawner->spawnedRacers.size())},
                              {"coins", static_cast<int>(spawner->spawnedCoins.size())},
                              {"boxes", static_cast<int>(spawner->spawnedPowerups.size())},

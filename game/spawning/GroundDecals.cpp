@@ -38,10 +38,8 @@ void GroundDecals::Initialize() {
   CarPhysics::oilQuery = this;
   if (m_initialized) return;
   m_initialized = true;
-  UnusedDecals.clear();
-  UsedDecals.clear();
-  UnusedDecals.reserve(DecalLimit);
-  UsedDecals.reserve(DecalLimit);
+  m_unusedDecals.reserve(DecalLimit);
+  m_usedDecals.reserve(DecalLimit);
   static constexpr std::array<Vector3, 4> normals{Vector3{0, 1, 0}, Vector3{0, 1, 0}, Vector3{0, 1, 0},
                                                   Vector3{0, 1, 0}};
   static constexpr std::array<Vector2, 4> uvs{Vector2{0, 0}, Vector2{1, 0}, Vector2{0, 1}, Vector2{1, 1}};
@@ -67,7 +65,7 @@ void GroundDecals::Initialize() {
     data.mesh = std::move(mesh);
     data.meshRenderer = renderer;
     data.transform = object->transform();
-    UnusedDecals.push_back(std::move(data));
+    m_unusedDecals.push_back(std::move(data));
   }
 }
 
@@ -83,14 +81,14 @@ bool GroundDecals::SpawnDecal(Vector3 position, int type) { return SpawnDecal(po
 
 bool GroundDecals::SpawnDecal(Vector3 position, DecalTypes type) {
   // 1.
-  if (UnusedDecals.empty()) return false;
+  if (m_unusedDecals.empty()) return false;
   // 2. Ground within reach under the point, on the track only.
   RaycastHit hit;
   if (!FindGround(position, hit)) return false;
   // 3.
-  const int index = Random::Range(0, static_cast<int>(UnusedDecals.size()));
-  DecalData decal = std::move(UnusedDecals[static_cast<size_t>(index)]);
-  UnusedDecals.erase(UnusedDecals.begin() + index);
+  const int index = Random::Range(0, static_cast<int>(m_unusedDecals.size()));
+  DecalData decal = std::move(m_unusedDecals[static_cast<size_t>(index)]);
+  m_unusedDecals.erase(m_unusedDecals.begin() + index);
   // 4. Flat on the ground, turned at random about its own up axis.
   const Quaternion onGround = Quaternion::FromToRotation(Vector3::up(), hit.normal);
   decal.transform->SetPositionAndRotation(
@@ -104,17 +102,17 @@ bool GroundDecals::SpawnDecal(Vector3 position, DecalTypes type) {
   decal.decalObject->SetActive(true);
   decal.decalType = type;
   decal.lifeTime = decalLife;
-  UsedDecals.push_back(std::move(decal));
+  m_usedDecals.push_back(std::move(decal));
   return true;
 }
 
 void GroundDecals::PoolAllDecals() {
-  for (DecalData& decal : UsedDecals) {
+  for (DecalData& decal : m_usedDecals) {
     decal.decalObject->SetActive(false);
     decal.lifeTime = 0.0f;
-    UnusedDecals.push_back(std::move(decal));
+    m_unusedDecals.push_back(std::move(decal));
   }
-  UsedDecals.clear();
+  m_usedDecals.clear();
 }
 
 bool GroundDecals::InOilSpill(Vector3 point) const {
@@ -123,14 +121,14 @@ bool GroundDecals::InOilSpill(Vector3 point) const {
 
 void GroundDecals::Update() {
   const float dt = Time::deltaTime();
-  for (size_t i = 0; i < UsedDecals.size();) {
-    DecalData& decal = UsedDecals[i];
+  for (size_t i = 0; i < m_usedDecals.size();) {
+    DecalData& decal = m_usedDecals[i];
     decal.lifeTime -= dt;
     if (decal.lifeTime <= 0.0f) {
       decal.decalObject->SetActive(false);
       decal.lifeTime = 0.0f;
-      UnusedDecals.push_back(std::move(decal));
-      UsedDecals.erase(UsedDecals.begin() + static_cast<long>(i));
+      m_unusedDecals.push_back(std::move(decal));
+      m_usedDecals.erase(m_usedDecals.begin() + static_cast<long>(i));
       continue;
     }
     WriteVertices(*decal.mesh, SizeAt(decal.lifeTime));
@@ -141,11 +139,11 @@ void GroundDecals::Update() {
 void GroundDecals::OnDestroy() {
   if (CarPhysics::oilQuery == this) CarPhysics::oilQuery = nullptr;
   // The patches go with the manager (they are its children unless someone moved them).
-  for (std::vector<DecalData>* list : {&UnusedDecals, &UsedDecals})
+  for (std::vector<DecalData>* list : {&m_unusedDecals, &m_usedDecals})
     for (DecalData& decal : *list)
       if (decal.decalObject && !decal.decalObject->isPendingDestroy()) Destroy(decal.decalObject);
-  UnusedDecals.clear();
-  UsedDecals.clear();
+  m_unusedDecals.clear();
+  m_usedDecals.clear();
 }
 
 }  // namespace ovalon

@@ -55,8 +55,9 @@ class GroundDecals : public Singleton<GroundDecals>, public OilQuery {
   // The look of each patch type, by type (scene data); entry 0 is also the initial material.
   std::vector<std::shared_ptr<Material>> DecalMaterials;
 
-  static inline std::vector<DecalData> UnusedDecals;
-  static inline std::vector<DecalData> UsedDecals;
+  // The patches in the pool and those on the road (oldest first).
+  const std::vector<DecalData>& UnusedDecals() const { return m_unusedDecals; }
+  const std::vector<DecalData>& UsedDecals() const { return m_usedDecals; }
 
   // Builds the 50 patches (hidden) and answers the cars' oil questions from now on.
   void Initialize() override;
@@ -70,7 +71,7 @@ class GroundDecals : public Singleton<GroundDecals>, public OilQuery {
   // Whether the test holds for the centre of some full-sized oil patch.
   template <class Test>
   bool InOilSpill(const Test& test) const {
-    for (const DecalData& d : UsedDecals)
+    for (const DecalData& d : m_usedDecals)
       if (d.decalType == DecalTypes::Oil && isFullSized(d.lifeTime) && test(d.transform->position())) return true;
     return false;
   }
@@ -85,6 +86,8 @@ class GroundDecals : public Singleton<GroundDecals>, public OilQuery {
  private:
   static void WriteVertices(Mesh& mesh, float halfSize);
   bool FindGround(Vector3 position, RaycastHit& hit) const;
+  std::vector<DecalData> m_unusedDecals;
+  std::vector<DecalData> m_usedDecals;
   bool m_initialized = false;
 };
 

@@ -77,7 +77,7 @@ float ObstacleSpawner::PlayerMinSpeed() {
 // ---- Life cycle ----
 
 void ObstacleSpawner::Initialize() {
-  RacerSpawner::current = this;
+  RacerSpawner::current.Set(this, scene());
   if (m_initialized) return;
   m_initialized = true;
   Scene* owner = scene();
@@ -121,7 +121,7 @@ void ObstacleSpawner::Initialize() {
 }
 
 void ObstacleSpawner::OnDestroy() {
-  if (RacerSpawner::current == this) RacerSpawner::current = nullptr;
+  RacerSpawner::current.Clear(this);
 }
 
 GameObject* ObstacleSpawner::BuildRacer(int index) {

@@ -251,7 +251,7 @@ void PowerupDisplay::Update() {
     ShowSlot(i, true, timer > 0.0f && duration > 0.0f);
     SpritePtr icon = t < powerupIcons.size() ? powerupIcons[t] : nullptr;
     if (type == PowerupTypes::Multiplier) {
-      if (timer > 0.0f) lastMultiplier = ScoreManager::Multiplier;
+      if (timer > 0.0f) lastMultiplier = ScoreManager::Multiplier();
       if (lastMultiplier == 8 && x8Multiplier)
         icon = x8Multiplier;
       else if (lastMultiplier == 4 && x4Multiplier)

@@ -50,19 +50,17 @@ PowerupManager::PowerupManager() {
   powerupDurations.fill(0.0f);
 }
 
-PowerupManager::~PowerupManager() {
-  if (PowerupReceiver::current == this) PowerupReceiver::current = nullptr;
-}
+PowerupManager::~PowerupManager() { PowerupReceiver::current.Clear(this); }
 
-void PowerupManager::Awake() { PowerupReceiver::current = this; }
+void PowerupManager::Awake() { PowerupReceiver::current.Set(this, scene()); }
 
 void PowerupManager::OnDestroy() {
-  if (PowerupReceiver::current == this) PowerupReceiver::current = nullptr;
+  PowerupReceiver::current.Clear(this);
   m_metal = m_ice = m_magnet = m_turbo = false;
 }
 
 void PowerupManager::Initialize() {
-  PowerupReceiver::current = this;
+  PowerupReceiver::current.Set(this, scene());
   if (!turboSound) {
     turboSound = gameObject()->AddComponent<AudioSource>();
     turboSound->spatialBlend = 0.0f;
@@ -297,7 +295,7 @@ void PowerupManager::ResetPowerups() {
   SetPlayerInvincible(false);
   SetSpeedControl(true);
   metalVisualTime = 0.0f;
-  ScoreManager::Multiplier = 1;
+  ScoreManager::SetMultiplier(1);
   ShowNormalLook();
   m_metal = m_ice = m_magnet = m_turbo = false;
   StopAndClear(magnetParticles);
@@ -372,12 +370,12 @@ Routine PowerupManager::Multiplier(int multiplier, float delay) {
   if (multiplier == 8)
     GamesServiceReports::SubmitAchievement(ServiceSettings::Get().gamesService.AchievementId("DoublingDown"));
   const double start = Time::timeAsDouble();
-  ScoreManager::Multiplier = multiplier;
+  ScoreManager::SetMultiplier(multiplier);
   co_await Until(start + delay - LengthOf(multiplierReverse));
   PlayClip(multiplierReverse);
   co_await Until(start + delay);
   // Back to 1, not to the multiplier before it: stacked multipliers end together.
-  ScoreManager::Multiplier = 1;
+  ScoreManager::SetMultiplier(1);
   multiplierRunning = {};
 }
 

@@ -8,7 +8,7 @@ namespace ovalon {
 
 void SponsorBonus::AddEarnings(int amount, bool useMultiplier) {
   if (!RunState::isPlaying()) return;
-  setEarnings(earnings() + (useMultiplier ? amount * ScoreManager::Multiplier : amount));
+  setEarnings(earnings() + (useMultiplier ? amount * ScoreManager::Multiplier() : amount));
   ScoreManager::SponsorBonus();
 }
 

@@ -26,12 +26,12 @@ SponsorBonus* Sponsors::LiveDeal() { return bonusValid() ? instance->bonus : nul
 void Sponsors::SetInstance() {
   Singleton<Sponsors>::SetInstance();
   RunEvents::Subscribe(this);
-  ObjectiveSource::current = this;
+  ObjectiveSource::current.Set(this, scene());
 }
 
 void Sponsors::OnDestroy() {
   RunEvents::Unsubscribe(this);
-  if (ObjectiveSource::current == this) ObjectiveSource::current = nullptr;
+  ObjectiveSource::current.Clear(this);
 }
 
 void Sponsors::Initialize() {

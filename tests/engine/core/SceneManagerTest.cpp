@@ -1,5 +1,8 @@
-// Scene loading: by name, single and additive, in the background with activation held back.
+// Scene loading: by name, single and additive, in the background with activation held back; what goes with a
+// scene when it is torn down.
 #include "CoreTestSupport.h"
+
+#include "support/AllocationCounter.h"
 
 namespace ovalon::test {
 namespace {
@@ -81,6 +84,71 @@ TEST_F(SceneLoading, LoadRequestedDuringAFrameHappensAtItsEnd) {
   GameObject::Find("titleRoot")->AddComponent<Loader>();
   Engine::Frame(kDt);
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "gameplay");
+}
+
+// Notes the string its context points at.
+void NoteHook(void* line) { journal().push_back(*static_cast<const std::string*>(line)); }
+
+TEST_F(SceneLoading, EveryTeardownRunsTheResetHooksOnceAfterTheObjectsLatestFirst) {
+  static std::string a = "hook.a", b = "hook.b", c = "hook.c";
+  struct Way {
+    const char* name;
+    void (*tearDown)(Scene* title);
+  } ways[] = {
+      {"unloaded", [](Scene* title) { SceneManager::UnloadScene(title); }},
+      {"replaced by a single load", [](Scene*) { SceneManager::LoadScene("gameplay"); }},
+      {"unloaded at the end of a frame",
+       [](Scene* title) {
+         struct Unloader : Behaviour {
+           void Update() override { SceneManager::UnloadScene(scene()); }
+         };
+         title->rootObjects().front()->AddComponent<Unloader>();
+         Engine::Frame(kDt);
+       }},
+      {"reset with the engine", [](Scene*) { Engine::Reset(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Engine::Reset();
+    RegisterTestScenes();
+    SceneManager::LoadScene("title");
+    Scene* title = SceneManager::GetActiveScene();
+    title->AddResetHook(&NoteHook, &a);
+    title->AddResetHook(&NoteHook, &b);
+    title->AddResetHook(&NoteHook, &a);  // kept once
+    title->AddResetHook(&NoteHook, &c);
+    title->RemoveResetHook(&NoteHook, &c);
+    EXPECT_EQ(title->resetHookCount(), 2);
+    Take();
+    way.tearDown(title);
+    Journal j = Take();
+    auto end = std::find(j.begin(), j.end(), "t.OnDestroy");
+    ASSERT_NE(end, j.end());
+    EXPECT_EQ(Journal(end + 1, std::min(end + 3, j.end())), (Journal{"hook.b", "hook.a"}));
+    EXPECT_EQ(std::count(j.begin(), j.end(), "hook.a"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "hook.c"), 0);
+  }
+}
+
+TEST_F(SceneLoading, AddingAHookAgainOrTakingOneBackAllocatesNothing) {
+  Scene* s = scene();
+  static std::string a = "a", b = "b";
+  void* ca = &a;
+  void* cb = &b;
+  s->AddResetHook(&NoteHook, ca);
+  int64_t allocations;
+  {
+    AllocationCounter::Scope counting;
+    for (int i = 0; i < 100; ++i) {
+      s->AddResetHook(&NoteHook, ca);
+      s->AddResetHook(&NoteHook, cb);
+      s->RemoveResetHook(&NoteHook, cb);
+    }
+    allocations = counting.count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(s->HasResetHook(&NoteHook, ca));
+  EXPECT_FALSE(s->HasResetHook(&NoteHook, cb));
 }
 
 }  // namespace

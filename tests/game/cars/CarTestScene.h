@@ -39,10 +39,9 @@ class CarTestScene : public ::testing::Test {
     Time::SetTimeScale(1.0f);
     Random::InitState(7);
     Physics::SetGravity({0, -9.81f, 0});
-    RunState::SetMode(GameplayManager::GameMode::Ovalon);
-    RunState::SetState(GameplayManager::GameState::MainMenu);
+    // The tests install oil answers of their own (the run state, the player's car and the managers reset
+    // with the scene).
     CarPhysics::oilQuery = nullptr;
-    TrackManager::playerTransform = nullptr;
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static void Steps(int n) { Engine::RunFrames(n, kStep); }

@@ -30,7 +30,6 @@ class PlayerControllerTest : public CarTestScene {
     CarTestScene::SetUp();
     Input::SetSource(&input);
     Input::SetMouseAsTouch(true);
-    PlayerInput::uiHitTest = &bar;
     Screen::SetSize(800, 600);
     car = Car("player", {});
     controller = car->gameObject()->AddComponent<PlayerController>();
@@ -38,12 +37,10 @@ class PlayerControllerTest : public CarTestScene {
     modes.Speeds(GameMode::Dustara, 10, 30);
     modes.Speeds(GameMode::Mirrex, 25, 45);
     controller->SetInstance();
+    PlayerInput::SetUIHitTest(&bar);
   }
   void TearDown() override {
     Input::SetSource(nullptr);
-    PlayerInput::uiHitTest = nullptr;
-    PlayerInput::graphicRaycaster = nullptr;
-    PlayerInput::activeSelectables.clear();
     CarTestScene::TearDown();
   }
   // Lets the next frame latch what the script queued.
@@ -187,7 +184,7 @@ TEST_F(PlayerControllerTest, WhatSteers) {
 }
 
 TEST_F(PlayerControllerTest, ATouchOnTheSceneInterfaceDoesNotSteer) {
-  PlayerInput::uiHitTest = nullptr;
+  PlayerInput::SetUIHitTest(nullptr);
   Canvas::SetScreenSize(800, 600);
   GameObject* canvas = CreateUIObject("Canvas");
   canvas->AddComponent<Canvas>();
@@ -202,19 +199,19 @@ TEST_F(PlayerControllerTest, ATouchOnTheSceneInterfaceDoesNotSteer) {
   button->AddComponent<ActiveSelectable>();
   scene()->CreateGameObject("EventSystem")->AddComponent<EventSystem>();
   controller->Initialize();  // finds the scene's raycaster
-  ASSERT_NE(PlayerInput::graphicRaycaster.get(), nullptr);
+  ASSERT_NE(PlayerInput::graphicRaycaster(), nullptr);
   Steps(1);
   input.TouchDown(1, {50, 50});
   Steps(1);
   EXPECT_EQ(controller->CurrentSteer(), 0.0f);
   // The held control is listed while the finger is down.
-  EXPECT_EQ(PlayerInput::activeSelectables, std::vector<GameObject*>{button});
+  EXPECT_EQ(PlayerInput::activeSelectables(), std::vector<GameObject*>{button});
   input.TouchDown(2, {500, 400});
   Steps(1);
   EXPECT_EQ(controller->CurrentSteer(), -1.0f);
   input.TouchUp(1, {50, 50});
   Steps(1);
-  EXPECT_TRUE(PlayerInput::activeSelectables.empty());
+  EXPECT_TRUE(PlayerInput::activeSelectables().empty());
 }
 
 TEST_F(PlayerControllerTest, TheHealthBarShowsTheHealthLeft) {
@@ -310,11 +307,11 @@ TEST_F(PlayerControllerTest, HeldControlsAreListedUntilReleasedOrDisabled) {
   a->OnPointerDown();
   a->OnPointerDown();
   b->OnPointerDown();
-  EXPECT_EQ(PlayerInput::activeSelectables.size(), 2u);
+  EXPECT_EQ(PlayerInput::activeSelectables().size(), 2u);
   a->OnPointerUp();
   EXPECT_FALSE(a->isHeld());
   b->SetEnabled(false);
-  EXPECT_TRUE(PlayerInput::activeSelectables.empty());
+  EXPECT_TRUE(PlayerInput::activeSelectables().empty());
 }
 
 }  // namespace

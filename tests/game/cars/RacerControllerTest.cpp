@@ -25,7 +25,7 @@ class RacerControllerTest : public CarTestScene {
     track = Track();
     player = Car("player", {0, 0.02f, -150 + 5});
     player->gameObject()->tag = "Player";
-    TrackManager::playerTransform = player->transform();
+    TrackManager::SetPlayerCar(player->transform(), ~0);
     Physics::SyncTransforms();
   }
   RacerController* Racer(float speed = 15) {

@@ -122,9 +122,6 @@ class GameFlowScene : public FreshStore {
     Time::SetTimeScale(1.0f);
     Random::InitState(5);
     Physics::SetGravity({0, -9.81f, 0});
-    RunState::SetMode(GameplayManager::GameMode::Ovalon);
-    RunState::SetState(GameplayManager::GameState::MainMenu);
-    TrackManager::playerTransform = nullptr;
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static void Frames(int n) { Engine::RunFrames(n, kStep); }

@@ -31,7 +31,6 @@ class Track : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    TrackManager::playerTransform = nullptr;
     GameObject* go = SceneManager::GetActiveScene()->CreateGameObject("track");
     track = go->AddComponent<TrackManager>();
     track->minXRadius = 80;
@@ -41,10 +40,7 @@ class Track : public ::testing::Test {
     track->SetInstance();
     track->Initialize();
   }
-  void TearDown() override {
-    TrackManager::playerTransform = nullptr;
-    Engine::Reset();
-  }
+  void TearDown() override { Engine::Reset(); }
   TrackManager* track = nullptr;
 };
 
@@ -202,7 +198,7 @@ TEST_F(Track, GroundProbeHitsFromAboveTheTrack) {
 
 TEST_F(Track, PlayerThetaIsWorkedOutOncePerPosition) {
   GameObject* car = SceneManager::GetActiveScene()->CreateGameObject("player");
-  TrackManager::playerTransform = car->transform();
+  TrackManager::SetPlayerCar(car->transform(), ~0);
   car->transform()->SetPosition(TrackManager::Evaluate(1.2f, 90, 48) + Vector3{0, 0.5f, 0});
   EXPECT_NEAR(track->GetPlayerTheta(), 1.2f, 1e-5f);
 

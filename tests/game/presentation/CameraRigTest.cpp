@@ -27,12 +27,10 @@ class CameraRigTest : public ::testing::Test {
     Engine::Reset();
     Input::SetSource(&input);
     Screen::SetSize(1000, 600);
-    RunState::SetMode(Mode::Ovalon);
   }
   void TearDown() override {
     Engine::Reset();
     Input::SetSource(nullptr);
-    RunState::SetMode(Mode::Ovalon);
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static void Frames(int n = 1) { Engine::RunFrames(n, 1.0 / 60.0); }

@@ -40,16 +40,12 @@ class GraphicsManagerTest : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     Random::InitState(5);
-    RunState::SetMode(Mode::Ovalon);
     GameObject* go = scene()->CreateGameObject("Graphics");
     gm = go->AddComponent<GraphicsManager>();
     gm->SetInstance();
     gm->Initialize();
   }
-  void TearDown() override {
-    Engine::Reset();
-    RunState::SetMode(Mode::Ovalon);
-  }
+  void TearDown() override { Engine::Reset(); }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static Transform* MakeCar(const char* name, Vector3 position = {}) {
     GameObject* go = scene()->CreateGameObject(name);

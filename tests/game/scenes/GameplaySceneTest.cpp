@@ -1,6 +1,6 @@
 // The gameplay scene as it loads: its managers started in the menu with their tuning, the oval's colliders
 // where the track's geometry says they are, the menu's controls, the counted-down run start, the wreck and
-// the way back to the menu and the car body styles.
+// the way back to the menu, the car body styles, and what goes with the scene when it is unloaded.
 #include <set>
 
 #include "SceneFixture.h"
@@ -14,8 +14,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/cars/CarPhysics.h"
+#include "game/cars/ObjectiveSource.h"
 #include "game/cars/PlayerHealth.h"
+#include "game/cars/PowerupReceiver.h"
 #include "game/cars/RacerController.h"
+#include "game/cars/RacerSpawner.h"
 #include "game/core/PlayerInput.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/CameraManager.h"
@@ -27,6 +30,10 @@
 #include "game/scenes/CountdownText.h"
 #include "game/scenes/SceneLayers.h"
 #include "game/scenes/SceneTuning.h"
+#include "game/scoring/ScoreManager.h"
+#include "game/spawning/GroundDecals.h"
+#include "game/spawning/PowerupManager.h"
+#include "game/sponsors/Sponsors.h"
 #include "support/AllocationCounter.h"
 
 namespace ovalon::test {
@@ -302,6 +309,42 @@ TEST_F(GameplaySceneTest, SteadyFramesOfTheMenuAndOfARunAllocateNothing) {
     drive(1);
     EXPECT_EQ(scope.count(), 0) << "run";
   }
+}
+
+// A run in Mirrex under a multiplier, oil on the road, a control held: unloading the scene takes all of it
+// along, and the next gameplay scene starts in the menu as the first one did.
+TEST_F(GameplaySceneTest, UnloadingTheSceneResetsItsManagersAndTheRunItWasPlaying) {
+  LoadScene(true);
+  GM::instance->SetGameMode(GM::GameMode::Mirrex);
+  StartRunAndCountDown();
+  ScoreManager::SetMultiplier(4);
+  ASSERT_TRUE(GroundDecals::instance->SpawnDecal(car()->position(), DecalTypes::Oil));
+  PlayerInput::Hold(car()->gameObject());
+  PlayerInput::FindGraphicRaycaster();
+  ASSERT_TRUE(RunState::isRunStarted() && RunState::mode() == GM::GameMode::Mirrex);
+  ASSERT_TRUE(car() && RacerSpawner::current && PowerupReceiver::current && ObjectiveSource::current);
+  ASSERT_TRUE(PlayerInput::graphicRaycaster() && PlayerInput::IsHeld(car()->gameObject()));
+  ASSERT_EQ(ScoreManager::Multiplier(), 4);
+
+  SceneManager::UnloadScene(SceneManager::GetActiveScene());
+  ASSERT_EQ(SceneManager::sceneCount(), 0);
+  EXPECT_FALSE(GM::instance || TrackManager::instance || PlayerController::instance || PlayerHealth::instance ||
+               ScoreManager::instance || GroundDecals::instance || ObstacleSpawner::instance ||
+               PowerupManager::instance || Sponsors::instance || GraphicsManager::instance || SoundManager::instance);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
+  EXPECT_EQ(RunState::mode(), GM::GameMode::Ovalon);
+  EXPECT_EQ(RunState::phase(), RunPhase::None);
+  EXPECT_EQ(car(), nullptr);
+  EXPECT_FALSE(RacerSpawner::current || PowerupReceiver::current || ObjectiveSource::current);
+  EXPECT_EQ(PlayerInput::graphicRaycaster(), nullptr);
+  EXPECT_TRUE(PlayerInput::activeSelectables().empty());
+  EXPECT_EQ(ScoreManager::Multiplier(), 1);
+
+  LoadScene(true);
+  ASSERT_TRUE(GM::instance && ScoreManager::instance);
+  EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
+  EXPECT_EQ(ScoreManager::Multiplier(), 1);
+  EXPECT_TRUE(GroundDecals::instance->UsedDecals().empty());
 }
 
 }  // namespace

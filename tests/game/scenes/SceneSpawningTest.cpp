@@ -204,8 +204,9 @@ TEST_F(SceneSpawningTest, ARunFillsTheTrackAheadAndClearsItBehind) {
   // Every pooled object is in exactly one of its pool's lists.
   EXPECT_EQ(spawner()->pooledCoins.size() + spawner()->spawnedCoins.size(),
             static_cast<size_t>(ObstacleSpawner::COIN_COUNT));
-  EXPECT_EQ(GroundDecals::UsedDecals.size() + GroundDecals::UnusedDecals.size(),
-            static_cast<size_t>(GroundDecals::DecalLimit));
+  const GroundDecals* decals = GroundDecals::instance;
+  ASSERT_NE(decals, nullptr);
+  EXPECT_EQ(decals->UsedDecals().size() + decals->UnusedDecals().size(), static_cast<size_t>(GroundDecals::DecalLimit));
 }
 
 // Moves a car, keeping its speed along the new heading.

@@ -72,7 +72,6 @@ class GameplayCanvasTest : public ::testing::Test {
     Engine::Reset();
     Time::SetTimeScale(1.0f);
     AudioListener::pause = false;
-    RunState::SetState(GM::GameState::MainMenu);
   }
   static void Frames(int n) { Engine::RunFrames(n, kDt); }
   static void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5)); }

@@ -25,7 +25,6 @@ class RunPayout : public GameFlowScene {
     deal.earnPerCoin = 30;
   }
   void TearDown() override {
-    ScoreManager::Multiplier = 1;
     RemoteHandler::RestartPrice = RemoteHandler::DEFAULT_RESTART_PRICE;
     GameFlowScene::TearDown();
   }
@@ -47,9 +46,9 @@ class RunPayout : public GameFlowScene {
 };
 
 TEST_F(RunPayout, ARunStartsAtZeroWithoutMultiplierAndTheDealLiveFromGo) {
-  ScoreManager::Multiplier = 4;
+  ScoreManager::SetMultiplier(4);
   flow->StartNewRun();
-  EXPECT_EQ(ScoreManager::Multiplier, 1);
+  EXPECT_EQ(ScoreManager::Multiplier(), 1);
   EXPECT_FALSE(hub->inRun);
   Seconds(3.9);
   EXPECT_GT(score->score, 10.0f);  // the countdown's time score...
@@ -80,14 +79,14 @@ TEST_F(RunPayout, AfterWreckResumeAndSecondWreckTheCashHoldsTheWholeRunsPayoutOn
   EXPECT_FALSE(hub->inRun);
   EXPECT_EQ(deal.Count("run-ended"), 1);
 
-  ScoreManager::Multiplier = 2;
+  ScoreManager::SetMultiplier(2);
   resume->ResumeWithCoins();
   EXPECT_FALSE(resume->canResume);
   // The price is paid and the payout taken back until the run ends again.
   EXPECT_EQ(GameData::GetCash(), 50000 - ResumeRunHelper::price());
   EXPECT_EQ(Statistics::RacesComplete.get(), 0);
   EXPECT_EQ(Statistics::MoneyEarnedFromSponsors.get(), 0);
-  EXPECT_EQ(ScoreManager::Multiplier, 1);
+  EXPECT_EQ(ScoreManager::Multiplier(), 1);
   Seconds(4.1);
   ASSERT_EQ(RunState::state(), GM::GameState::Playing);
   EXPECT_TRUE(hub->inRun);

@@ -43,7 +43,7 @@ TEST_F(ScoreTest, BonusesScoreUnderTheMultiplierAndShowTheirMessages) {
   for (int multiplier : {1, 4}) {
     for (const Case& c : cases) {
       StartRun();
-      SM::Multiplier = multiplier;
+      SM::SetMultiplier(multiplier);
       const float before = score->score;
       c.award(*score);
       EXPECT_FLOAT_EQ(score->score - before, static_cast<float>(c.points * multiplier)) << c.what << " x" << multiplier;
@@ -58,7 +58,7 @@ TEST_F(ScoreTest, BonusesScoreUnderTheMultiplierAndShowTheirMessages) {
   }
   // The log carries the name and the multiplied points.
   StartRun();
-  SM::Multiplier = 4;
+  SM::SetMultiplier(4);
   SM::PitBonus();
   EXPECT_EQ(Bonuses(), (std::vector<std::string>{"Pit Stop,600"}));
 }
@@ -68,7 +68,7 @@ TEST_F(ScoreTest, MessagesTakeTheMultiplierColour) {
   score->multiplierColor = Color::red();
   StartRun();
   EXPECT_EQ(SM::bonusTextColor(), Color::white());
-  SM::Multiplier = 2;
+  SM::SetMultiplier(2);
   EXPECT_EQ(SM::bonusTextColor(), Color::red());
 }
 
@@ -96,7 +96,7 @@ TEST_F(ScoreTest, TimeScoreTicksFourPointsASecondTimesTheMultiplierWhilePlaying)
   Seconds(10);
   EXPECT_NEAR(score->score, 40.0f, 0.2f);
   EXPECT_NEAR(score->timer, 10.0f, 0.05f);
-  SM::Multiplier = 2;
+  SM::SetMultiplier(2);
   Seconds(5);
   EXPECT_NEAR(score->score, 80.0f, 0.3f);
   EXPECT_NEAR(score->timer, 15.0f, 0.05f);
@@ -117,9 +117,12 @@ TEST_F(ScoreTest, TimeScoreTicksFourPointsASecondTimesTheMultiplierWhilePlaying)
 TEST_F(ScoreTest, MultiplierDoublesUpToTheUpgradeCap) {
   struct Case { int max; std::vector<int> steps; };
   for (const Case& c : {Case{4, {2, 4, 4}}, Case{8, {2, 4, 8, 8}}, Case{2, {2, 2}}}) {
-    SM::Multiplier = 1;
+    SM::SetMultiplier(1);
     std::vector<int> seen;
-    for (size_t i = 0; i < c.steps.size(); ++i) seen.push_back(SM::Multiplier = SM::DoubledMultiplier(c.max));
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SM::SetMultiplier(SM::DoubledMultiplier(c.max));
+      seen.push_back(SM::Multiplier());
+    }
     EXPECT_EQ(seen, c.steps) << "max " << c.max;
   }
 }
@@ -259,7 +262,7 @@ TEST_F(ScoreTest, AnOvertakeOutsideARunMovesTheFlagOnly) {
 TEST_F(ScoreTest, AtMostOneHitIsScoredAndReportedPerSixTenthsOfASecond) {
   StartRun();
   SM::TradePaintBonus(nullptr);
-  EXPECT_FALSE(SM::CanCollisionBonus);
+  EXPECT_FALSE(SM::CanCollisionBonus());
   EXPECT_EQ(deal.heard, (std::vector<std::string>{"hit:paint"}));
   EXPECT_TRUE(Bonuses().empty());  // the points follow a tenth of a second later
   Seconds(0.14);
@@ -272,8 +275,8 @@ TEST_F(ScoreTest, AtMostOneHitIsScoredAndReportedPerSixTenthsOfASecond) {
   EXPECT_EQ(Bonuses(), (std::vector<std::string>{"Trading Paint,10"}));
 
   Seconds(0.14);  // past 0.6 s
-  EXPECT_TRUE(SM::CanCollisionBonus);
-  SM::Multiplier = 2;
+  EXPECT_TRUE(SM::CanCollisionBonus());
+  SM::SetMultiplier(2);
   SM::SlamBonus(nullptr);
   Seconds(0.14);
   EXPECT_EQ(deal.heard, (std::vector<std::string>{"hit:paint", "hit:slam"}));
@@ -283,7 +286,7 @@ TEST_F(ScoreTest, AtMostOneHitIsScoredAndReportedPerSixTenthsOfASecond) {
   Seconds(0.7);
   SM::TradePaintBonus(nullptr);
   score->ResetScore();
-  EXPECT_TRUE(SM::CanCollisionBonus);
+  EXPECT_TRUE(SM::CanCollisionBonus());
   recorder.events.clear();
   Seconds(0.3);
   EXPECT_TRUE(Bonuses().empty());
@@ -352,7 +355,7 @@ TEST_F(ScoreWidgetTest, TheOverlayShowsCountersAndMessagesInTheBonusColour) {
   for (Text* t : score->BonusDisplays) EXPECT_FALSE(t->gameObject()->activeSelf());
   RunState::SetState(GM::GameState::Playing);
   score->ResetScore();
-  SM::Multiplier = 2;
+  SM::SetMultiplier(2);
   score->score = 12344.9f;
   score->AddCoins(1000, "");
   SM::PitBonus();

@@ -68,7 +68,7 @@ class ScoreScene : public FreshStore {
     hub = s->CreateGameObject("Sponsors")->AddComponent<Sponsors>();
     hub->SetDealSource([this]() -> SponsorBonus* { return withDeal ? &deal : nullptr; });
     player = s->CreateGameObject("Player")->transform();
-    TrackManager::playerTransform = player;
+    TrackManager::SetPlayerCar(player, ~0);
     Frames(1);
   }
   void TearDown() override {
@@ -80,11 +80,8 @@ class ScoreScene : public FreshStore {
     Engine::Reset();
     Time::SetTimeScale(1.0f);
     Random::InitState(11);
-    RunState::SetMode(GM::GameMode::Ovalon);
-    RunState::SetState(GM::GameState::MainMenu);
-    TrackManager::playerTransform = nullptr;
-    ScoreManager::Multiplier = 1;
-    ScoreManager::CanCollisionBonus = true;
+    // Tests give challenges' starting laps (the run state, the player's car and the score reset with the
+    // scene).
     ScoreManager::SetStartingLapProvider({});
   }
   static void Frames(int n) { Engine::RunFrames(n, kStep); }

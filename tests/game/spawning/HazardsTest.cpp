@@ -66,7 +66,7 @@ TEST_F(HazardsTest, OilCountsOnlyWhileFullSizedAndWithinReachOfItsCentre) {
   ASSERT_TRUE(decals->SpawnDecal(at, DecalTypes::Oil));
   ASSERT_TRUE(decals->SpawnDecal(at + Vector3{20, 0, 0}, DecalTypes::Cracks));
   const DecalData* oil = nullptr;
-  for (const DecalData& d : GroundDecals::UsedDecals)
+  for (const DecalData& d : decals->UsedDecals())
     if (d.decalType == DecalTypes::Oil) oil = &d;
   ASSERT_NE(oil, nullptr);
   const Vector3 centre = oil->transform->position();
@@ -84,7 +84,7 @@ TEST_F(HazardsTest, OilCountsOnlyWhileFullSizedAndWithinReachOfItsCentre) {
     Frames(c.frames - elapsed);
     elapsed = c.frames;
     const DecalData* patch = nullptr;
-    for (const DecalData& d : GroundDecals::UsedDecals)
+    for (const DecalData& d : decals->UsedDecals())
       if (d.decalType == DecalTypes::Oil) patch = &d;
     ASSERT_NE(patch, nullptr);
     EXPECT_NEAR(HalfSize(*patch), c.halfSize, 0.01f) << c.frames;
@@ -97,8 +97,8 @@ TEST_F(HazardsTest, OilCountsOnlyWhileFullSizedAndWithinReachOfItsCentre) {
   EXPECT_FALSE(decals->InOilSpill(at + Vector3{20, -0.3f, 0}));
   // Gone after three seconds.
   Frames(150 - elapsed + 1);
-  EXPECT_TRUE(GroundDecals::UsedDecals.empty());
-  EXPECT_EQ(GroundDecals::UnusedDecals.size(), static_cast<size_t>(GroundDecals::DecalLimit));
+  EXPECT_TRUE(decals->UsedDecals().empty());
+  EXPECT_EQ(decals->UnusedDecals().size(), static_cast<size_t>(GroundDecals::DecalLimit));
   EXPECT_FALSE(decals->InOilSpill(centre));
 }
 
@@ -106,10 +106,10 @@ TEST_F(HazardsTest, FiftyPatchesAtMostAndNoneWithoutGround) {
   for (int i = 0; i < GroundDecals::DecalLimit; ++i)
     EXPECT_TRUE(decals->SpawnDecal(Vector3{static_cast<float>(i) * 3.0f - 75.0f, 0.5f, 110}, i % 2)) << i;
   EXPECT_FALSE(decals->SpawnDecal(Vector3{0, 0.5f, 110}, DecalTypes::Oil));
-  EXPECT_EQ(GroundDecals::UsedDecals.size(), 50u);
+  EXPECT_EQ(decals->UsedDecals().size(), 50u);
   decals->PoolAllDecals();
-  EXPECT_TRUE(GroundDecals::UsedDecals.empty());
-  for (const DecalData& d : GroundDecals::UnusedDecals) EXPECT_FALSE(d.decalObject->activeSelf());
+  EXPECT_TRUE(decals->UsedDecals().empty());
+  for (const DecalData& d : decals->UnusedDecals()) EXPECT_FALSE(d.decalObject->activeSelf());
   // No road within 5 m below the point (raised by 1 m): nothing is laid.
   EXPECT_FALSE(decals->SpawnDecal(Vector3{1000, 0, 0}, DecalTypes::Oil));
   EXPECT_FALSE(decals->SpawnDecal(Vector3{0, 4.5f, 110}, DecalTypes::Oil));

@@ -37,14 +37,10 @@ class PickupsTest : public SpawnerScene {
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{score, flying}) m->SetInstance();
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{score, flying}) m->Initialize();
     ListenToRunEvents(&events);
-    PowerupReceiver::current = &powerups;
+    PowerupReceiver::current.Set(&powerups, scene());
     PlaceCar(p);
     car->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
     Frames(5);  // the car settles on the ground
-  }
-  void TearDown() override {
-    ScoreManager::Multiplier = 1;
-    SpawnerScene::TearDown();
   }
   void Play() {
     RunState::SetState(GM::GameState::Playing);
@@ -88,7 +84,7 @@ TEST_F(PickupsTest, ABoxTouchedInARunClearsItsRowAndHandsItsPowerupOn) {
     if (c.playing) Play();
     const float scoreBefore = score->score;
     powerups.acquired.clear();
-    PowerupReceiver::current = c.receiver ? &powerups : nullptr;
+    PowerupReceiver::current.Set(c.receiver ? &powerups : nullptr, scene());
     const int randomBefore = Statistics::RandomUsed;
     const int usedBefore = Statistics::PowerupsUsed;
     const int pickupsBefore = events.Count("powerup");
@@ -138,7 +134,7 @@ TEST_F(PickupsTest, ABoxTouchedInARunClearsItsRowAndHandsItsPowerupOn) {
 
 TEST_F(PickupsTest, ACoinPaysCashAndPointsUnderTheMultiplier) {
   Play();
-  ScoreManager::Multiplier = 2;
+  ScoreManager::SetMultiplier(2);
   const Ellipse mid = track->GetEllipse(0.5f);
   spawner->SpawnCoin(p + 0.3f, mid.xRadius, mid.zRadius);
   ASSERT_EQ(spawner->spawnedCoins.size(), 1u);

@@ -96,11 +96,11 @@ TEST_F(PowerupDisplayTest, StackedMultipliersShowTheirX4AndX8Icons) {
   for (const SpritePtr& icon : expected) {
     Take(PT::Multiplier);
     Frames(1);
-    EXPECT_EQ(Icon(0), icon.get()) << ScoreManager::Multiplier;
+    EXPECT_EQ(Icon(0), icon.get()) << ScoreManager::Multiplier();
   }
   // The x8 stays on the fading icon after the multiplier is back at 1.
   Seconds(PowerupUpgrades::multiplierDuration() + 0.3);
-  EXPECT_EQ(ScoreManager::Multiplier, 1);
+  EXPECT_EQ(ScoreManager::Multiplier(), 1);
   EXPECT_TRUE(IconShown(0));
   EXPECT_EQ(Icon(0), display->x8Multiplier.get());
 }

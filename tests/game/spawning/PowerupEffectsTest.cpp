@@ -175,7 +175,7 @@ TEST_F(PowerupRigTest, WorksOnABareSceneWithoutACamera) {
   EXPECT_EQ(powerups->turboStretchEffect, nullptr);
   powerups->SetInstance();
   powerups->Initialize();
-  EXPECT_EQ(PowerupReceiver::current, powerups);
+  EXPECT_EQ(PowerupReceiver::current.get(), powerups);
   // The instant ones first (their slots are free again after two seconds), then the lasting ones.
   for (PT type : {PT::Repair, PT::Bomb, PT::Shrink}) powerups->AcquirePowerup(static_cast<int>(type));
   Engine::RunFrames(110, 0.02);
@@ -186,7 +186,7 @@ TEST_F(PowerupRigTest, WorksOnABareSceneWithoutACamera) {
   powerups->ResetPowerups();
   EXPECT_FALSE(PowerupManager::instance->isTurbo());
   Engine::Reset();
-  EXPECT_EQ(PowerupReceiver::current, nullptr);
+  EXPECT_EQ(PowerupReceiver::current.get(), nullptr);
 }
 
 }  // namespace

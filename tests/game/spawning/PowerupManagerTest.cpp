@@ -82,7 +82,7 @@ TEST_F(PowerupManagerTest, LastingEffectsEndWithTheirTime) {
       {PT::Metal, &PowerupUpgrades::metalDuration, 0.0f, [](const PowerupScene& s) { return PowerupManager::instance->isMetal() && s.Heavy(); }},
       {PT::Ice, &PowerupUpgrades::freezeDuration, 0.0f, [](const PowerupScene&) { return PowerupManager::instance->isIce(); }},
       {PT::Magnet, &PowerupUpgrades::magnetDuration, 0.0f, [](const PowerupScene& s) { return s.powerups->isMagnet(); }},
-      {PT::Multiplier, &PowerupUpgrades::multiplierDuration, 0.0f, [](const PowerupScene&) { return ScoreManager::Multiplier == 2; }},
+      {PT::Multiplier, &PowerupUpgrades::multiplierDuration, 0.0f, [](const PowerupScene&) { return ScoreManager::Multiplier() == 2; }},
       // The turbo keeps the car heavy and unbreakable for its cool-down.
       {PT::Turbo, &PowerupUpgrades::turboDuration, PowerupManager::kTurboCoolDown,
        [](const PowerupScene& s) { return PowerupManager::instance->isTurbo() && s.Heavy() && s.health->invincible; }},
@@ -117,16 +117,16 @@ TEST_F(PowerupManagerTest, MultipliersStackUpToTheUpgradedCapAndEndAtOne) {
     powerups->ResetPowerups();
     for (int expected : c.steps) {
       Take(PT::Multiplier);
-      EXPECT_EQ(ScoreManager::Multiplier, expected);
+      EXPECT_EQ(ScoreManager::Multiplier(), expected);
       Seconds(1.0);
     }
     // The x8 multiplier owes its achievement report.
     EXPECT_EQ(GameData::GetBool(doublingDown, true), c.maxLevel < 2);
     // All stacked multipliers end together with the last one, back at 1.
     Seconds(PowerupUpgrades::multiplierDuration() - 1.2);
-    EXPECT_EQ(ScoreManager::Multiplier, c.steps.back());
+    EXPECT_EQ(ScoreManager::Multiplier(), c.steps.back());
     Seconds(0.4);
-    EXPECT_EQ(ScoreManager::Multiplier, 1);
+    EXPECT_EQ(ScoreManager::Multiplier(), 1);
   }
 }
 
@@ -326,12 +326,12 @@ TEST_F(PowerupManagerTest, ResetEndsEveryEffectAndNothingComesBackLater) {
     EXPECT_FALSE(powerups->turboSound->isPlaying());
   };
   expectCleared();
-  EXPECT_EQ(ScoreManager::Multiplier, 1);
+  EXPECT_EQ(ScoreManager::Multiplier(), 1);
   // No routine lives on: a multiplier set afterwards is not reset when the old one would have ended, and
   // the turbo's late steps do not make the car heavy again.
-  ScoreManager::Multiplier = 3;
+  ScoreManager::SetMultiplier(3);
   Seconds(PowerupUpgrades::multiplierDuration() + 1.0);
-  EXPECT_EQ(ScoreManager::Multiplier, 3);
+  EXPECT_EQ(ScoreManager::Multiplier(), 3);
   expectCleared();
 }
 
@@ -345,11 +345,11 @@ TEST_F(PowerupManagerTest, ANewRunAndTheMenuStartWithoutPowerups) {
     RunState::SetState(GameplayManager::GameState::Playing);
     for (PT type : {PT::Metal, PT::Multiplier, PT::Turbo}) Take(type);
     Seconds(1.0);
-    ASSERT_TRUE(PowerupManager::instance->isTurbo() && Heavy() && ScoreManager::Multiplier == 2);
+    ASSERT_TRUE(PowerupManager::instance->isTurbo() && Heavy() && ScoreManager::Multiplier() == 2);
     if (toMenu) flow->StartMenuAnimations();
     else flow->StartNewRun();
     EXPECT_FALSE(PowerupManager::instance->isTurbo() || PowerupManager::instance->isMetal() || Heavy());
-    EXPECT_EQ(ScoreManager::Multiplier, 1);
+    EXPECT_EQ(ScoreManager::Multiplier(), 1);
     EXPECT_EQ(powerups->ActivePowerupID(0), PT::None);
     EXPECT_TRUE(player->controlSpeed);
   }

@@ -50,16 +50,11 @@ class PowerupScene : public SpawnerScene {
     health = car->AddComponent<PlayerHealth>();
     score = Object("Score")->AddComponent<ScoreManager>();
     sounds = Object("Sounds")->AddComponent<SoundManager>();
-    ScoreManager::Multiplier = 1;
     powerups = PowerupRig::Build(*scene(), *car);
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{health, score, sounds, powerups}) m->SetInstance();
     for (SingletonHelper* m : std::initializer_list<SingletonHelper*>{health, score, sounds, powerups}) m->Initialize();
     RunState::SetState(GameplayManager::GameState::Playing);
     Frames(1);
-  }
-  void TearDown() override {
-    ScoreManager::Multiplier = 1;
-    SpawnerScene::TearDown();
   }
 
   // Sets an upgrade's level in the save store (the manager reads it at its next reset).

@@ -109,7 +109,7 @@ TEST_F(SpawnerRunFlow, TheSpawnerFollowsTheMenuTheRunTheWreckAndTheResume) {
   flow->StartMenuAnimations();
   EXPECT_TRUE(spawner->spawnedRacers.empty());
   EXPECT_EQ(Collectables(), 0u);
-  EXPECT_TRUE(GroundDecals::UsedDecals.empty());
+  EXPECT_TRUE(decals->UsedDecals().empty());
   Frames(2);
   EXPECT_FALSE(spawner->spawnedRacers.empty());
 }

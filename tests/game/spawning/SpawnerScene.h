@@ -87,7 +87,6 @@ class SpawnerScene : public FreshStore {
   }
   void TearDown() override {
     ListenToRunEvents(nullptr);
-    PowerupReceiver::current = nullptr;
     Reset();
     FreshStore::TearDown();
   }
@@ -96,13 +95,11 @@ class SpawnerScene : public FreshStore {
     Time::SetTimeScale(1.0f);
     Random::InitState(11);
     Physics::SetGravity({0, -9.81f, 0});
-    RunState::SetMode(GameplayManager::GameMode::Ovalon);
-    RunState::SetState(GameplayManager::GameState::MainMenu);
-    TrackManager::playerTransform = nullptr;
+    // What tests set of the challenges' spawning rules and the cars' oil answer (the run state, the player's
+    // car, the installed spawner and powerups reset with the scene).
     ObstacleSpawner::noDespawning = false;
     ObstacleSpawner::challengeRules = nullptr;
     CarPhysics::oilQuery = nullptr;
-    RacerSpawner::current = nullptr;
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static void Frames(int n) { Engine::RunFrames(n, kStep); }

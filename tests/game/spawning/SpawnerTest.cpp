@@ -165,7 +165,7 @@ TEST_F(SpawnerTest, OilRacerOnlyAheadAfterEightSecondsAndOneAtATime) {
   // It leaves oil on the road behind it, and is forgotten once pooled.
   Seconds(4.0);
   int oilPatches = 0;
-  for (const DecalData& d : GroundDecals::UsedDecals) oilPatches += d.decalType == DecalTypes::Oil;
+  for (const DecalData& d : decals->UsedDecals()) oilPatches += d.decalType == DecalTypes::Oil;
   EXPECT_GE(oilPatches, 1);
   spawner->PoolRacer(oil->gameObject());
   EXPECT_EQ(spawner->oilRacer, nullptr);

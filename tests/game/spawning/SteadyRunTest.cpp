@@ -22,7 +22,7 @@ TEST_F(SteadyRunTest, SpawningAndPoolingRecycleEverythingWithoutAllocating) {
   RecordingPowerups powerups;
   powerups.acquired.reserve(4096);
   powerups.magnet = true;  // coins fly to the car too
-  PowerupReceiver::current = &powerups;
+  PowerupReceiver::current.Set(&powerups, scene());
   RunState::SetState(GM::GameState::Playing);
   player->runTime = 60.0f;  // late enough in a run for oil racers
   // The car laps on the middle lane, held there by its AI driver.
@@ -44,7 +44,7 @@ TEST_F(SteadyRunTest, SpawningAndPoolingRecycleEverythingWithoutAllocating) {
       mostRacers = std::max(mostRacers, spawner->spawnedRacers.size());
       mostCoins = std::max(mostCoins, spawner->spawnedCoins.size());
       mostBoxes = std::max(mostBoxes, spawner->spawnedPowerups.size());
-      mostDecals = std::max(mostDecals, GroundDecals::UsedDecals.size());
+      mostDecals = std::max(mostDecals, decals->UsedDecals().size());
     }
     allocations = scope.count();
   }
@@ -60,7 +60,7 @@ TEST_F(SteadyRunTest, SpawningAndPoolingRecycleEverythingWithoutAllocating) {
   EXPECT_EQ(spawner->pooledCoins.size() + spawner->spawnedCoins.size(), static_cast<size_t>(ObstacleSpawner::COIN_COUNT));
   EXPECT_EQ(spawner->pooledPowerups.size() + spawner->spawnedPowerups.size(), 24u);
   EXPECT_EQ(spawner->pooledCrates.size() + spawner->spawnedCrates.size(), 4u);
-  EXPECT_EQ(GroundDecals::UsedDecals.size() + GroundDecals::UnusedDecals.size(), 50u);
+  EXPECT_EQ(decals->UsedDecals().size() + decals->UnusedDecals().size(), 50u);
   for (const auto& racer : spawner->spawnedRacers) EXPECT_FALSE(spawner->pooledRacers.contains(racer.key));
 }
 

@@ -129,7 +129,7 @@ TEST_F(Hub, ADealEarnsOnlyWhileARunIsPlayedUnderTheMultiplierWhenAsked) {
                  Case{GM::GameState::Ended, 3, true, 0}, Case{GM::GameState::MainMenu, 1, true, 0}}) {
     StartRun();
     RunState::SetState(c.state);
-    ScoreManager::Multiplier = c.multiplier;
+    ScoreManager::SetMultiplier(c.multiplier);
     deal.AddEarnings(100, c.useMultiplier);
     EXPECT_EQ(Sponsors::earnings(), c.earned) << static_cast<int>(c.state) << " x" << c.multiplier;
     EXPECT_EQ(Messages()[1], c.earned > 0 ? "Sponsor Bonus" : "") << static_cast<int>(c.state);
