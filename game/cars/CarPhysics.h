@@ -11,6 +11,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/math/Vector.h"
 #include "game/cars/CarControls.h"
+#include "game/core/SceneScope.h"
 
 namespace ovalon {
 
@@ -63,8 +64,8 @@ class CarPhysics : public Behaviour {
   float oilAmount = 0.0f;
   GroundedState groundedState = GroundedState::Aerial;
 
-  // Where the oil spills are; null: there are none.
-  static inline const OilQuery* oilQuery = nullptr;
+  // Where the oil spills are; null: there are none (the ground decals install it with their scene).
+  static inline ScenePointer<const OilQuery> oilQuery;
 
   // What the driver decided for the next step (see CarControls).
   CarControls controls;

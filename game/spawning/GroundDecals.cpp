@@ -35,7 +35,7 @@ void GroundDecals::WriteVertices(Mesh& mesh, float s) {
 }
 
 void GroundDecals::Initialize() {
-  CarPhysics::oilQuery = this;
+  CarPhysics::oilQuery.Set(this, scene());
   if (m_initialized) return;
   m_initialized = true;
   m_unusedDecals.reserve(DecalLimit);
@@ -137,7 +137,7 @@ void GroundDecals::Update() {
 }
 
 void GroundDecals::OnDestroy() {
-  if (CarPhysics::oilQuery == this) CarPhysics::oilQuery = nullptr;
+  CarPhysics::oilQuery.Clear(this);
   // The patches go with the manager (they are its children unless someone moved them).
   for (std::vector<DecalData>* list : {&m_unusedDecals, &m_usedDecals})
     for (DecalData& decal : *list)

@@ -185,7 +185,7 @@ TEST_F(CarPhysicsTest, OilSoaksTheTyresThenWearsOffFasterOnTheGroundThanInTheAir
   GameObject* ground = Ground();
   OilLeftOf oil;
   oil.edge = 100;  // everywhere
-  CarPhysics::oilQuery = &oil;
+  CarPhysics::oilQuery.Set(&oil, SceneManager::GetActiveScene());
   CarPhysics* car = Standing(0, {5, 0, 10});
   car->DoUpdate(0, false);
   EXPECT_FLOAT_EQ(car->oilAmount, 1.0f);
@@ -224,7 +224,7 @@ TEST_F(CarPhysicsTest, OnlyWheelsOnTheGroundPickUpOil) {
   ground->transform()->SetPosition({-10.0f, 0, 0});
   OilLeftOf oil;
   oil.edge = 100;
-  CarPhysics::oilQuery = &oil;
+  CarPhysics::oilQuery.Set(&oil, SceneManager::GetActiveScene());
   CarPhysics* car = Standing();
   car->DoUpdate(0, false);
   ASSERT_EQ(car->groundedState, GroundedState::LeftOnly);
@@ -361,7 +361,7 @@ TEST_F(CarPhysicsTest, SteadyDrivingWithEffectsAllocatesNothing) {
   }
   OilLeftOf oil;
   oil.edge = -30;
-  CarPhysics::oilQuery = &oil;
+  CarPhysics::oilQuery.Set(&oil, SceneManager::GetActiveScene());
   Steps(200);
   AllocationCounter::Scope scope;
   Steps(200);

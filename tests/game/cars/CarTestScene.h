@@ -39,9 +39,6 @@ class CarTestScene : public ::testing::Test {
     Time::SetTimeScale(1.0f);
     Random::InitState(7);
     Physics::SetGravity({0, -9.81f, 0});
-    // The tests install oil answers of their own (the run state, the player's car and the managers reset
-    // with the scene).
-    CarPhysics::oilQuery = nullptr;
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static void Steps(int n) { Engine::RunFrames(n, kStep); }

@@ -61,7 +61,7 @@ class HazardsTest : public SpawnerScene {
 
 TEST_F(HazardsTest, OilCountsOnlyWhileFullSizedAndWithinReachOfItsCentre) {
   // The cars ask the patches.
-  EXPECT_EQ(CarPhysics::oilQuery, decals);
+  EXPECT_EQ(CarPhysics::oilQuery.get(), decals);
   const Vector3 at{158, 0.3f, 12};
   ASSERT_TRUE(decals->SpawnDecal(at, DecalTypes::Oil));
   ASSERT_TRUE(decals->SpawnDecal(at + Vector3{20, 0, 0}, DecalTypes::Cracks));

@@ -95,11 +95,10 @@ class SpawnerScene : public FreshStore {
     Time::SetTimeScale(1.0f);
     Random::InitState(11);
     Physics::SetGravity({0, -9.81f, 0});
-    // What tests set of the challenges' spawning rules and the cars' oil answer (the run state, the player's
-    // car, the installed spawner and powerups reset with the scene).
+    // What tests set of the challenges' spawning rules (the run state, the player's car, the installed
+    // spawner, powerups and oil answer reset with the scene).
     ObstacleSpawner::noDespawning = false;
     ObstacleSpawner::challengeRules = nullptr;
-    CarPhysics::oilQuery = nullptr;
   }
   static Scene* scene() { return SceneManager::GetActiveScene(); }
   static void Frames(int n) { Engine::RunFrames(n, kStep); }
