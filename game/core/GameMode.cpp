@@ -9,16 +9,6 @@ namespace {
 // Names are fixed by the code (the save's keys and the logs use them); the rest is the asset's.
 constexpr std::array<std::string_view, kGameModeCount> kNames{"Ovalon", "Dustara", "Mirrex"};
 
-struct Table {
-  std::array<GameModeInfo, kGameModeCount> modes;
-  bool loaded = false;
-};
-
-Table& T() {
-  static Table table;
-  return table;
-}
-
 bool ReadChoice(const AssetReader& r, std::string_view field, std::string_view yes, std::string_view no) {
   const std::string value = r.String(field);
   if (value == yes) return true;
@@ -59,27 +49,17 @@ void GameModes::Load(std::string_view asset) {
   const AssetReader modes = root.Object("modes");
   std::array<GameModeInfo, kGameModeCount> read;
   for (GameMode mode : kGameModes) read[static_cast<size_t>(mode)] = ReadMode(modes, mode);
-  T().modes = std::move(read);
-  T().loaded = true;
-}
-
-void GameModes::EnsureLoaded() {
-  if (!T().loaded) Load();
+  s_modes = std::move(read);
+  s_loaded = true;
 }
 
 void GameModes::Set(const GameModeInfo& info) {
-  EnsureLoaded();
+  if (!s_loaded) Load();
   if (!Valid(static_cast<int>(info.mode))) return;
-  GameModeInfo& m = T().modes[static_cast<size_t>(info.mode)];
+  GameModeInfo& m = s_modes[static_cast<size_t>(info.mode)];
   const std::string name = m.name;
   m = info;
   m.name = name;
-}
-
-const GameModeInfo& GameModes::Get(GameMode mode) {
-  EnsureLoaded();
-  const int i = static_cast<int>(mode);
-  return T().modes[static_cast<size_t>(Valid(i) ? i : 0)];
 }
 
 std::string_view GameModes::Name(GameMode mode) {

@@ -51,7 +51,11 @@ class GameModes {
  public:
   // The mode's record, read from the tuning asset on first use (throws AssetError naming the file and the
   // field when the asset is damaged).
-  static const GameModeInfo& Get(GameMode mode);
+  static const GameModeInfo& Get(GameMode mode) {
+    if (!s_loaded) Load();
+    const int i = static_cast<int>(mode);
+    return s_modes[static_cast<size_t>(Valid(i) ? i : 0)];
+  }
   static std::string_view Name(GameMode mode);
   // "Ovalon", "Dustara", "Mirrex"; nullopt for any other name.
   static std::optional<GameMode> FromName(std::string_view name);
@@ -65,7 +69,9 @@ class GameModes {
   static void Set(const GameModeInfo& info);
 
  private:
-  static void EnsureLoaded();
+  // Read on every physics step by many cars: kept where the accessors above can inline.
+  static inline std::array<GameModeInfo, kGameModeCount> s_modes{};
+  static inline bool s_loaded = false;
 };
 
 // The state's name as logs show it ("Unknown" for a value outside the four).

@@ -21,7 +21,11 @@ class RunState {
   static GameState state() { return s_state; }
   static GameMode mode() { return s_mode; }
   static RunPhase phase() { return s_phase; }
-  static const GameModeInfo& modeInfo() { return GameModes::Get(s_mode); }
+  // The selected mode's record (looked up once per mode change: every car asks it every physics step).
+  static const GameModeInfo& modeInfo() {
+    if (!s_info) s_info = &GameModes::Get(s_mode);
+    return *s_info;
+  }
 
   static bool isPlaying() { return s_state == GameState::Playing; }
   static bool isEnded() { return s_state == GameState::Ended; }
@@ -41,6 +45,7 @@ class RunState {
   }
   static void SetMode(GameMode mode) {
     s_mode = mode;
+    s_info = nullptr;
     s_scope.BindToActiveScene();
   }
   static void SetPhase(RunPhase phase) {
@@ -51,6 +56,7 @@ class RunState {
   static void Reset() {
     s_state = GameState::MainMenu;
     s_mode = GameMode::Ovalon;
+    s_info = nullptr;
     s_phase = RunPhase::None;
   }
 
@@ -58,6 +64,8 @@ class RunState {
   static inline GameState s_state = GameState::MainMenu;
   static inline GameMode s_mode = GameMode::Ovalon;
   static inline RunPhase s_phase = RunPhase::None;
+  // Points into the modes' table, whose records stay where they are when they are read again.
+  static inline const GameModeInfo* s_info = nullptr;
   static void ResetWithScene(void*) { Reset(); }
   static inline SceneScope s_scope{&ResetWithScene};
 };
