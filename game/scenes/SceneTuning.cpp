@@ -75,6 +75,8 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   if (t.segments < 16) r.Fail("segments", "must be at least 16");
   t.outerApron = r.Float("outerApron");
   t.infieldInset = r.Float("infieldInset");
+  t.wallFriction = r.Float("wallFriction");
+  if (!(t.wallFriction >= 0)) r.Fail("wallFriction", "must not be negative");
   if (!(t.minXRadius - t.infieldInset < t.pitLaneXRadius && t.minZRadius - t.infieldInset < t.pitLaneZRadius))
     r.Fail("infieldInset", "the infield wall must lie inside the pit lane");
   if (!(t.infieldXRadius() > 0 && t.infieldZRadius() > 0)) r.Fail("infieldInset", "leaves no infield");

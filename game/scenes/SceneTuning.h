@@ -26,6 +26,8 @@ struct TrackTuning {
   float outerApron = 0;
   float infieldInset = 0;
   float wallHeight = 0, wallThickness = 0, fenceHeight = 0;
+  // The walls' and fences' surface friction: a car scraping along one loses speed.
+  float wallFriction = 0;
   float laneLineWidth = 0, startLineWidth = 0;
   struct Stalls {
     int count = 0;

@@ -36,11 +36,13 @@ GameObject* Visual(Scene& scene, const char* name, Transform* parent, const Mesh
   return go;
 }
 
-void AddCollider(GameObject* go, const MeshData& mesh, int layer) {
+// friction: the surface's own (a pair of bodies averages both sides; the cars' boxes have none, their grip
+// on the road is the car physics' own).
+void AddCollider(GameObject* go, const MeshData& mesh, int layer, float friction = 0) {
   go->layer = layer;
   auto* collider = go->AddComponent<MeshCollider>();
   collider->SetMesh(mesh.vertices, mesh.triangles);
-  collider->SetFriction(0);  // the cars' grip is their own; walls let them scrape along
+  collider->SetFriction(friction);
 }
 
 // Every point's uv is its x and z in units of `metres` (ground that tiles the same everywhere).
@@ -124,7 +126,7 @@ GameObject* BuildWall(Scene& scene, const char* name, OvalRing inner, bool track
                                          0, kTwoPi, 3.0f);
   Visual(scene, "Fence", go->transform(), fence, SceneArt::SeeThrough("Fence", SceneArt::Fence()));
   AddCollider(go, MeshBuilder::Wall(inner, t.wallThickness, t.wallHeight + t.fenceHeight, t.segments, 12.0f),
-              SceneLayers::Wall);
+              SceneLayers::Wall, t.wallFriction);
   return go;
 }
 

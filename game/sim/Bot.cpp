@@ -8,7 +8,7 @@ namespace ovalon {
 
 const char* Bot::Help() {
   return "idle (never touches), hold (always holds), lane:W (holds while the car is outside width fraction W, "
-         "0..1), random (random spells, seeded)";
+         "0..1), random (random spells, seeded), expert (reads the track ahead: round racers and oil, through pickups)";
 }
 
 std::unique_ptr<Bot> Bot::Create(std::string_view botName, uint64_t seed, std::string* error) {
@@ -19,6 +19,7 @@ std::unique_ptr<Bot> Bot::Create(std::string_view botName, uint64_t seed, std::s
   if (botName == "idle") return std::make_unique<IdleBot>();
   if (botName == "hold") return std::make_unique<HoldBot>();
   if (botName == "random") return std::make_unique<RandomBot>(seed);
+  if (botName == "expert") return std::make_unique<ExpertBot>();
   if (botName.substr(0, 5) == "lane:") {
     std::string_view number = botName.substr(5);
     float w = 0;

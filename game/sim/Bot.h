@@ -9,6 +9,9 @@
 //             where the car is about to be (0.75 s ahead along its velocity); a racer close ahead in its
 //             way moves the lane it aims for to the side of the racer with more room
 //   random    holds and lets go for random spells (its own generator, seeded from the run's seed)
+//   expert    reads the track ahead as a player sees it (racers, coins, boxes, crates, oil, the walls) and
+//             picks the lane that keeps clear of danger and runs through the pickups, held with the one
+//             finger as the lane bot holds its lane
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +34,21 @@ struct BotView {
   bool racerAhead = false;
   float racerWidth = 0.5f;
   float racerDistance = 0.0f;
+
+  // Everything on the road ahead within kSightRange metres, nearest first as found (at most kMaxThings).
+  enum class Kind : uint8_t { Racer, Coin, Box, Crate, Oil };
+  struct Thing {
+    Kind kind = Kind::Racer;
+    float distance = 0;  // metres from the car
+    float width = 0.5f;  // its width fraction on the track
+    float closing = 0;   // m/s at which the car comes nearer to it (negative: it pulls away)
+  };
+  static constexpr float kSightRange = 120.0f;
+  static constexpr int kMaxThings = 64;
+  int thingCount = 0;
+  Thing things[kMaxThings];
+  float speed = 0;        // the car's speed, m/s
+  float trackWidth = 18;  // metres between the inner edge and the outer wall
 };
 
 class Bot {
@@ -78,6 +96,32 @@ class LaneBot : public Bot {
 
  private:
   float m_width;
+};
+
+// Plans a lane a few times a second: for each candidate lane it weighs where the car could be by the time it
+// reaches each thing ahead (the finger moves it across the track only so fast) against where the thing will
+// be, avoiding racers and oil, running through coins, boxes and crates, keeping off the walls and not
+// changing its mind without reason; then it holds that lane as the lane bot does.
+class ExpertBot : public Bot {
+ public:
+  // How fast the finger can move the car across the track, width fraction per second.
+  static constexpr float kAcross = 0.3f;
+  // The across speed it asks for per width fraction still to go (1/s), and how much of a new reading of
+  // the car's across speed it takes each frame.
+  static constexpr float kCloseRate = 1.0f;
+  static constexpr float kRateSmoothing = 0.3f;
+  // Seconds ahead at which it judges the across speed (the car's heading follows the finger late).
+  static constexpr float kLead = 0.25f;
+  bool Press(const BotView& view) override;
+  std::string name() const override { return "expert"; }
+  // The lane it aims for from this view (its last aim counts against changing its mind).
+  float PlanWidth(const BotView& view) const;
+
+ private:
+  float m_aim = 0.5f;
+  float m_rate = 0, m_rateChange = 0;
+  float m_lastWidth = 0.5f;
+  double m_lastTime = -1;
 };
 
 // Spells of 0.05 to 1.2 s, pressed or released, drawn from a small generator of its own so that the

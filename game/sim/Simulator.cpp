@@ -27,6 +27,7 @@
 #include "game/scenes/GameplayScene.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sim/Bot.h"
+#include "game/sim/BotSight.h"
 #include "game/sim/SimTestTrack.h"
 #include "game/spawning/GroundDecals.h"
 #include "game/spawning/ObstacleSpawner.h"
@@ -157,6 +158,7 @@ BotView ViewOfPlayerCar(int frame) {
                     : Vector3{};
     view.widthAhead = TrackManager::instance->GetWidth(p + v * LaneBot::kLookAhead);
     SeeRacerAhead(*TrackManager::instance, p, view);
+    SeeTheRoadAhead(*TrackManager::instance, p, v, view);
   }
   return view;
 }

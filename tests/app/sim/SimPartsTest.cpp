@@ -38,7 +38,12 @@ TEST(Bots, NamesMakeBotsOrExplainWhyNot) {
 }
 
 TEST(Bots, EachBotPressesByItsRule) {
-  BotView outside{.time = 1, .frame = 60, .carActive = true, .width = 0.3f, .widthAhead = 0.7f};
+  BotView outside;
+  outside.time = 1;
+  outside.frame = 60;
+  outside.carActive = true;
+  outside.width = 0.3f;
+  outside.widthAhead = 0.7f;
   BotView inside = outside;
   inside.width = 0.7f;
   inside.widthAhead = 0.3f;
@@ -58,7 +63,12 @@ TEST(Bots, EachBotPressesByItsRule) {
 std::string RandomPattern(uint64_t seed) {
   RandomBot bot(seed);
   std::string pattern;
-  for (int frame = 0; frame < 600; ++frame) pattern += bot.Press({.time = frame / 60.0, .frame = frame}) ? '1' : '0';
+  for (int frame = 0; frame < 600; ++frame) {
+    BotView view;
+    view.time = frame / 60.0;
+    view.frame = frame;
+    pattern += bot.Press(view) ? '1' : '0';
+  }
   return pattern;
 }
 
