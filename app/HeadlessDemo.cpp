@@ -79,10 +79,11 @@ uint64_t SceneChecksum() {
   return h;
 }
 
-bool RunDemo(const RunSetup& setup, DemoSummary& summary, std::string* error) {
+bool RunDemo(const RunSetup& setup, const std::string& dataDir, DemoSummary& summary, std::string* error) {
   RegisterSimScenes();
   SimOptions options;
   static_cast<RunSetup&>(options) = setup;
+  options.dataDir = dataDir;
   options.restart = true;
   options.bot = LaneBot(kDemoLane).name();
   Simulator sim;

@@ -57,8 +57,9 @@ class Autopilot : public Behaviour {
 Autopilot* AddAutopilot(SimInput* input, std::optional<GameMode> mode, bool race, bool keepRacing);
 // Races for `setup.seconds` of game time as a simulator run of the gameplay scene with the demonstration's
 // lane bot and a new run after each wreck (whatever `setup.restart` says), and sums it up. The save store
-// lives in a temporary folder meanwhile. False with a message when the run cannot begin.
-bool RunDemo(const RunSetup& setup, DemoSummary& summary, std::string* error);
+// lives in `dataDir`, or with an empty one in a temporary folder meanwhile. False with a message when the
+// run cannot begin.
+bool RunDemo(const RunSetup& setup, const std::string& dataDir, DemoSummary& summary, std::string* error);
 // FNV-1a over every transform (scene order) and the random state.
 uint64_t SceneChecksum();
 

@@ -3,12 +3,15 @@
 // each wreck, the lane bot at the wheel) that prints its summary (a pure function of its mode, seed and frame
 // dt), or, with --screenshot, the window's picture drawn on the CPU after --seconds. --race starts a run at
 // once, --autopilot lets the demonstration finger drive, --mode picks the mode; --showcase shows the engine's
-// showcase scene instead of the game.
+// showcase scene instead of the game. Runs nobody plays (the demonstration, the autopilot, a screenshot) keep
+// their save in a temporary folder unless --data names one; the player's own folder is left alone.
 #include <CLI/CLI.hpp>
 #include <cinttypes>
 #include <cstdio>
-#include <iostream>
+#include <string>
 
+#include "CommandLine.h"
+#include "DataFolder.h"
 #include "GameShaders.h"
 #include "HeadlessDemo.h"
 #include "engine/core/Engine.h"
@@ -25,6 +28,11 @@
 #include "game/sim/SimInput.h"
 
 namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "ovalon: %s\n", message.c_str());
+  return 1;
+}
 
 struct GameOptions {
   bool showcase = false;
@@ -72,27 +80,27 @@ int RunHeadlessScreenshot(const ovalon::PlatformOptions& options, const GameOpti
   return code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app{"Ovalon: one-touch arcade oval racing", "ovalon"};
+  ovalon::cli::OneLineErrors(app);
   bool headless = false;
   double seconds = 10.0;
   int seed = 1;
   double dt = 1.0 / 60.0;
-  std::string screenshot;
+  std::string screenshot, dataDir;
   int width = 1280, height = 720;
   bool fullscreen = false, noVsync = false, mute = false;
   app.add_flag("--headless", headless, "Run without a window (the default when there is no display)");
   CLI::Option* secondsOption =
       app.add_option("--seconds", seconds,
                      "Game time to run, in seconds (headless default 10; the window runs until closed)")
-          ->check(CLI::Range(0.001, 1.0e7));
-  app.add_option("--seed", seed, "Seed of the random generator");
-  app.add_option("--dt", dt, "Fixed frame time step of a headless run, in seconds")->check(CLI::Range(1e-4, 0.3333));
+          ->check(ovalon::cli::Number(0.001, 1.0e7));
+  app.add_option("--seed", seed, "Seed of the random generator")->check(ovalon::cli::WholeNumber());
+  app.add_option("--dt", dt, "Fixed frame time step of a headless run, in seconds")
+      ->check(ovalon::cli::Number(1e-4, 0.3333));
   app.add_option("--screenshot", screenshot, "Save the frame at --seconds (default 1) to this PNG, then quit");
-  app.add_option("--width", width, "Window width in pixels")->check(CLI::Range(64, 16384));
-  app.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 16384));
+  app.add_option("--width", width, "Window width in pixels")->check(ovalon::cli::WholeNumber(64, 16384));
+  app.add_option("--height", height, "Window height in pixels")->check(ovalon::cli::WholeNumber(64, 16384));
   app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
   app.add_flag("--mute", mute, "No sound output");
@@ -101,17 +109,12 @@ int main(int argc, char** argv) {
   app.add_flag("--race", game.race, "Start a run at once, as the Race button does");
   app.add_flag("--autopilot", game.autopilot,
                "A demonstration finger drives (runs start at once and again after each wreck)");
-  app.add_option("--mode", mode, "Game mode")->check(CLI::IsMember({"Ovalon", "Dustara", "Mirrex"}));
+  app.add_option("--mode", mode, "Game mode: Ovalon, Dustara or Mirrex (any case)")->transform(ovalon::cli::ModeName());
   app.add_flag("--showcase", game.showcase, "Show the engine's showcase scene instead of the game");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "ovalon: " << e.what() << "\n\n" << app.help();
-    return 2;
-  }
+  app.add_option("--data", dataDir,
+                 "Folder of the save store (default: the player's own; a temporary folder, removed afterwards, "
+                 "for the demonstration, the autopilot and screenshots)");
+  if (int code = ovalon::cli::Parse(app, argc, argv); code >= 0) return code;
   const bool secondsGiven = secondsOption->count() > 0;
   game.mode = ovalon::GameModes::FromName(mode).value_or(ovalon::GameMode::Ovalon);
 
@@ -125,24 +128,43 @@ int main(int argc, char** argv) {
   options.audio = !mute;
   options.seconds = secondsGiven ? seconds : !screenshot.empty() ? 1.0 : 0.0;
 
+  // Nobody plays a run the autopilot drives or a screenshot takes: the player's save stays as it is.
+  const bool unplayed = game.autopilot || !screenshot.empty();
+  std::string error;
   if (!headless && ovalon::Platform::DisplayAvailable()) {
+    ovalon::DataFolder data;
+    if (!data.Use(dataDir, unplayed, &error)) return Fail(error);
     bool opened = false;
     int code = RunWindow(options, game, seed, opened);
     if (opened) return code;
     std::fprintf(stderr, "ovalon: the window could not be opened; running headless\n");
   }
 
-  if (!screenshot.empty()) return RunHeadlessScreenshot(options, game, seed);
-
-  ovalon::DemoSummary s;
-  std::string error;
-  if (!ovalon::RunDemo({.mode = mode, .seed = seed, .dt = dt, .seconds = seconds}, s, &error)) {
-    std::fprintf(stderr, "ovalon: %s\n", error.c_str());
-    return 1;
+  if (!screenshot.empty()) {
+    ovalon::DataFolder data;
+    if (!data.Use(dataDir, true, &error)) return Fail(error);
+    return RunHeadlessScreenshot(options, game, seed);
   }
+
+  // The demonstration is a simulator run, in a temporary data folder of its own unless --data names one.
+  ovalon::DemoSummary s;
+  if (!ovalon::RunDemo({.mode = mode, .seed = seed, .dt = dt, .seconds = seconds}, dataDir, s, &error))
+    return Fail(error);
   std::printf("ovalon headless: frames %d, fixed steps %" PRId64
               ", game time %.3f s, laps %d, seed %d, checksum %016" PRIx64 "\n",
               s.frames, s.fixedSteps, s.gameTime, s.laps, seed, s.checksum);
   ovalon::Engine::Reset();
   return 0;
+}
+
+}  // namespace
+
+// Every error that stops the start (a missing or damaged asset, a folder that cannot be used) is one line
+// on stderr and exit status 1.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
 }

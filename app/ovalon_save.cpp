@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "CommandLine.h"
+#include "SaveKeyRules.h"
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "game/data/GameData.h"
@@ -212,6 +214,9 @@ int Pack(const std::string& in, const std::string& out, bool plain, const std::s
   Json j = Json::parse(file, nullptr, false);
   if (j.is_discarded()) throw Failure{in + " is not valid JSON"};
   SaveDictionary d = FromJson(j);
+  // Nothing the game would fail on (a key of the wrong type, negative cash) goes into a save.
+  for (const auto& [key, value] : d)
+    if (std::string problem = CheckSaveEntry(key, value); !problem.empty()) throw Failure{in + ": " + problem};
   std::vector<uint8_t> bytes = plain ? WriteNrbfDictionary(d) : SaveFile::Encode(d, KeyFor(identifier));
   try {
     SaveFile::WriteAtomic(out, bytes);
@@ -247,13 +252,18 @@ int Check(const std::string& identifier) {
 
 int main(int argc, char** argv) {
   using namespace ovalon;
-  CLI::App app{"Looks into and makes Ovalon save files."};
+  CLI::App app{"Looks into and makes Ovalon save files.", "ovalon-save"};
+  cli::OneLineErrors(app);
   app.require_subcommand(1);
+  // The subcommands pass the options they do not know on to here: --data-dir, --identifier and --plain go
+  // before or after the subcommand.
+  app.fallthrough();
   std::string dataDir, identifier;
   app.add_option("--data-dir", dataDir, "the game's data folder (default: the game's own)");
   app.add_option("--identifier", identifier, "the identifier whose key opens the file (default: \"cryptoKey\")");
 
   bool plain = false;
+  app.add_flag("--plain", plain, "the file is (dump) or is written as (pack) unencrypted dictionary bytes");
   std::string file, in, out;
   CLI::App* dump = app.add_subcommand("dump", "print a save file as JSON");
   dump->add_flag("--plain", plain, "the file is unencrypted dictionary bytes (the cloud form)");
@@ -264,7 +274,7 @@ int main(int argc, char** argv) {
   pack->add_option("-o,--output", out, "the file to write")->required();
   CLI::App* check = app.add_subcommand("check", "tell which of the save and its backup load");
 
-  CLI11_PARSE(app, argc, argv);
+  if (int code = cli::Parse(app, argc, argv); code >= 0) return code;
   if (!dataDir.empty()) Application::SetPersistentDataPath(dataDir);
   try {
     if (dump->parsed()) return Dump(file, plain, identifier);

@@ -15,6 +15,7 @@
 #include <string>
 #include <iostream>
 
+#include "CommandLine.h"
 #include "game/sim/Bot.h"
 #include "game/sim/Simulator.h"
 
@@ -35,22 +36,23 @@ void PrintMemory(const char* when) {
   std::fprintf(stderr, "ovalon-sim: memory at %s: peak %s, resident %s\n", when, trim(peak).c_str(), trim(now).c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app{"Ovalon headless simulator: bots, records and replays, JSON-lines event logs", "ovalon-sim"};
   ovalon::SimOptions options;
-  app.add_option("--mode", options.mode, "Game mode")->check(CLI::IsMember({"Ovalon", "Dustara", "Mirrex"}));
-  app.add_option("--seed", options.seed, "Seed of the game's random generator (and of the random bot)");
+  ovalon::cli::OneLineErrors(app);
+  app.add_option("--mode", options.mode, "Game mode: Ovalon, Dustara or Mirrex (any case)")
+      ->transform(ovalon::cli::ModeName());
+  app.add_option("--seed", options.seed, "Seed of the game's random generator (and of the random bot)")
+      ->check(ovalon::cli::WholeNumber());
   app.add_option("--seconds", options.seconds, "Game time to simulate at most, in seconds (default 300)")
-      ->check(CLI::Range(0.0, 1.0e7));
+      ->check(ovalon::cli::Number(0.0, 1.0e7));
   app.add_option("--bot", options.bot, std::string("Who drives: ") + ovalon::Bot::Help() + " (default idle)")
       ->check([](const std::string& choice) {
         std::string error;
         return ovalon::Bot::Create(choice, 1, &error) ? std::string() : error;
       });
   app.add_option("--dt", options.dt, "Fixed frame time step, in seconds (default 1/60)")
-      ->check(CLI::Range(1e-4, 0.3333));
+      ->check(ovalon::cli::Number(1e-4, 0.3333));
   app.add_option("--record", options.recordPath, "Write the run's input timeline to this file");
   auto* replay = app.add_option("--replay", options.replayPath,
                                 "Replay an input timeline (its mode, seed, dt, duration and restarts are used)");
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
   app.add_flag("--resume-once", options.resumeOnce,
                "At the first wreck take the resume offer (when the cash covers it) and drive on to the next wreck");
   app.add_option("--cash", options.cash, "Cash in the save store when the run starts (default: what it holds)")
-      ->check(CLI::Range(0, 2000000000));
+      ->check(ovalon::cli::WholeNumber(0, 2000000000));
   bool memory = false;
   app.add_flag("--memory", memory,
                "Print the peak memory (resident set) to stderr after 60 s of game time, every 600 s and at the end");
@@ -72,18 +74,10 @@ int main(int argc, char** argv) {
       "The last line on stdout is the run's summary as JSON: mode, seed, seconds (game time simulated), score,\n"
       "laps, coins, cash, wreck (the cause, or null while the run was still going), with --restart runs and\n"
       "with --resume-once resumes (offers taken).");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "ovalon-sim: " << e.what() << "\n\n" << app.help();
-    return 2;
-  }
+  if (int code = ovalon::cli::Parse(app, argc, argv); code >= 0) return code;
   if (!options.recordPath.empty() && options.recordPath == options.eventsPath) {
-    std::cerr << "ovalon-sim: --record and --events need different files\n\n" << app.help();
-    return 2;
+    std::cerr << ovalon::cli::ErrorLine(app, "--record and --events need different files") << "\n";
+    return 1;
   }
 
   ovalon::RegisterSimScenes();
@@ -107,4 +101,16 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", sim.summary().ToJson().c_str());
   return 0;
+}
+
+}  // namespace
+
+// A missing or damaged asset, or any other error that stops the run, is one line on stderr and exit status 1.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ovalon-sim: %s\n", e.what());
+    return 1;
+  }
 }

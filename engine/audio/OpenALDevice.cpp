@@ -4,8 +4,13 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -53,6 +58,30 @@ Vector3 PlaceVoice(const AudioVoice& v) {
   return ToOpenAL(d.normalized());
 }
 
+// ALSA sound cards show as /dev/snd/pcmC<card>D<device>p (playback).
+bool HasAlsaCard() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+  }
+  return false;
+}
+
+// OpenAL Soft reads its configuration once, on first use. Without a sound card its ALSA backend makes
+// libasound print a dozen "ALSA lib ..." errors (its own handler, which only linking ALSA could replace), and
+// OpenAL adds its own: ALSA is left out of the backends it tries when there is no card, and OpenAL's log is
+// quiet, so that the one line below says what became of the sound. ALSOFT_DRIVERS and ALSOFT_LOGLEVEL set
+// by the user stay as they are.
+void PrepareOpenAL() {
+  static const bool prepared = [] {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (!std::getenv("ALSOFT_DRIVERS") && !HasAlsaCard()) ::setenv("ALSOFT_DRIVERS", "-alsa", 0);
+    return true;
+  }();
+  (void)prepared;
+}
+
 }  // namespace
 
 struct OpenALDevice::Impl {
@@ -67,15 +96,20 @@ struct OpenALDevice::Impl {
   ~Impl() { Close(); }
 
   bool Open(const std::string& outputName, int voices) {
+    PrepareOpenAL();
     device = alcOpenDevice(outputName.empty() ? nullptr : outputName.c_str());
     if (!device) {
-      Log::Warning("Audio: no sound output could be opened" +
-                   (outputName.empty() ? std::string() : " ('" + outputName + "')") + "; playing silently");
+      if (!outputName.empty())
+        Log::Info("Audio: no sound output could be opened ('" + outputName + "'); sound is off");
+      else if (!HasAlsaCard())
+        Log::Info("Audio: no sound card or sound server found; sound is off");
+      else
+        Log::Info("Audio: no sound output could be opened; sound is off");
       return false;
     }
     context = alcCreateContext(device, nullptr);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
-      Log::Warning("Audio: the sound output could not be started; playing silently");
+      Log::Info("Audio: the sound output could not be started; sound is off");
       Close();
       return false;
     }

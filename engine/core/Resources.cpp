@@ -15,6 +15,8 @@ namespace {
 struct State {
   std::string root;
   bool rootSet = false;
+  // Where the root was looked for (empty when it was set).
+  std::vector<std::string> searched;
   std::map<std::string, nlohmann::json, std::less<>> cache;
 };
 
@@ -29,13 +31,38 @@ std::string ExecutableDir() {
   return ec ? std::string() : exe.parent_path().string();
 }
 
-std::string FindRoot() {
-  if (const char* env = std::getenv("OVALON_ASSETS"); env && *env) return env;
+// A folder that holds the game's assets (its tuning is the one file every program reads).
+bool IsAssetsFolder(const fs::path& dir) {
   std::error_code ec;
-  std::string exeDir = ExecutableDir();
-  if (!exeDir.empty()) {
-    fs::path candidate = fs::path(exeDir) / ".." / ".." / ".." / "assets";
-    if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+  return fs::is_regular_file(dir / "tuning.json", ec);
+}
+
+std::string Canonical(const fs::path& dir) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(dir, ec);
+  return ec ? dir.string() : c.string();
+}
+
+std::string FindRoot(std::vector<std::string>& searched) {
+  searched.clear();
+  if (const char* env = std::getenv("OVALON_ASSETS"); env && *env) {
+    return env;
+  }
+  std::vector<fs::path> candidates;
+  if (std::string exeDir = ExecutableDir(); !exeDir.empty()) {
+    // Installed: <prefix>/bin/ovalon and <prefix>/share/ovalon/assets.
+    candidates.push_back(fs::path(exeDir) / ".." / "share" / "ovalon" / "assets");
+    // The build tree: <checkout>/build/<type>/app/ovalon and <checkout>/assets, or a folder nearer.
+    fs::path dir = exeDir;
+    for (int up = 0; up < 4 && dir.has_parent_path() && dir != dir.root_path(); ++up) {
+      dir = dir.parent_path();
+      candidates.push_back(dir / "assets");
+    }
+  }
+  candidates.push_back("assets");
+  for (const fs::path& c : candidates) {
+    searched.push_back(Canonical(c));
+    if (IsAssetsFolder(c)) return c == "assets" ? std::string("assets") : Canonical(c);
   }
   return "assets";
 }
@@ -53,17 +80,28 @@ std::string FileName(std::string_view name) {
 }
 }  // namespace
 
+std::string Resources::WhereLooked() {
+  const State& s = S();
+  if (const char* env = std::getenv("OVALON_ASSETS"); env && *env && s.root == env)
+    return " (the assets folder OVALON_ASSETS names)";
+  if (s.searched.empty()) return "";
+  std::string out = "; no assets folder in ";
+  for (size_t i = 0; i < s.searched.size(); ++i) out += (i ? ", " : "") + s.searched[i];
+  return out + " (OVALON_ASSETS names one)";
+}
+
 void Resources::SetRoot(std::string root) {
   State& s = S();
   s.root = std::move(root);
   s.rootSet = !s.root.empty();
+  s.searched.clear();
   s.cache.clear();
 }
 
 const std::string& Resources::root() {
   State& s = S();
   if (!s.rootSet) {
-    s.root = FindRoot();
+    s.root = FindRoot(s.searched);
     s.rootSet = true;
   }
   return s.root;
@@ -83,14 +121,14 @@ const nlohmann::json& Resources::Load(std::string_view name) {
   if (auto it = s.cache.find(name); it != s.cache.end()) return it->second;
   std::string path = PathOf(name);
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError(DisplayName(name) + ": file not found (looked for " + path + ")");
+  if (!in) throw AssetError(DisplayName(name) + ": file not found (looked for " + path + ")" + WhereLooked());
   std::stringstream text;
   text << in.rdbuf();
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text.str());
   } catch (const nlohmann::json::parse_error& e) {
-    throw AssetError(DisplayName(name) + ": malformed JSON: " + e.what());
+    throw AssetError(DisplayName(name) + ": malformed JSON (" + path + "): " + e.what());
   }
   return s.cache.emplace(std::string(name), std::move(doc)).first->second;
 }
@@ -98,7 +136,8 @@ const nlohmann::json& Resources::Load(std::string_view name) {
 std::vector<unsigned char> Resources::LoadBytes(std::string_view fileName) {
   std::string path = (fs::path(root()) / std::string(fileName)).string();
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError("assets/" + std::string(fileName) + ": file not found (looked for " + path + ")");
+  if (!in)
+    throw AssetError("assets/" + std::string(fileName) + ": file not found (looked for " + path + ")" + WhereLooked());
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Data assets (JSON) loaded by name from the assets folder: the OVALON_ASSETS environment variable if set,
-// else <exe-dir>/../../../assets or ./assets, or a root set with SetRoot. Each file is parsed once and cached.
+// else the first of these that holds the assets: <exe-dir>/../share/ovalon/assets (an installed game), the
+// assets folder of a folder above the executable's (the build tree: <checkout>/assets), ./assets; or a root
+// set with SetRoot. Each file is parsed once and cached.
 // A missing or malformed asset throws AssetError with a message naming the file; AssetReader reads required
 // fields with type checks and names the field too:  assets/tuning.json: field "minSpeed" must be a number
 #include <nlohmann/json.hpp>
@@ -29,6 +31,8 @@ class Resources {
   // Raw bytes of a file below the root (fonts, images); throws AssetError when missing.
   static std::vector<unsigned char> LoadBytes(std::string_view fileName);
   static void ClearCache();
+  // For messages about a missing file: where the assets folder was looked for ("" when it was set).
+  static std::string WhereLooked();
 };
 
 class AssetReader {

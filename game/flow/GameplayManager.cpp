@@ -190,6 +190,20 @@ void GameplayManager::OnDestroy() {
 
 void GameplayManager::On(const PlayerWrecked&) { StopRun(); }
 
+void GameplayManager::OnApplicationQuit() {
+  if (isPlaying()) {
+    // Paused or not: the run ends with its payout, as going to the menu ends it (StopRun saves).
+    StopRun();
+  } else if (isEnded() && RunState::phase() == RunPhase::ResumeCountdown) {
+    // The resume took the ended run's payout back for the run to come; it never comes (the price stays paid).
+    GameData::AddCash(coinEarnings);
+    GameData::AddCash(sponsorEarnings);
+    Statistics::MoneyEarnedFromSponsors += sponsorEarnings;
+    Statistics::RacesComplete += 1;
+  }
+  GameData::Save();
+}
+
 void GameplayManager::ResetEffects() {
   EnsurePlayerCar();
   if (GraphicsManager::instance) GraphicsManager::instance->ClearAllParticles();

@@ -93,6 +93,8 @@ class GameplayManager : public Singleton<GameplayManager>, public RunEventListen
   void OnDestroy() override;
   // The player's car was wrecked: the run ends.
   void On(const PlayerWrecked& e) override;
+  // The window closes: a run under way is paid as the menu pays it, and the save is written.
+  void OnApplicationQuit() override;
 
   // The state's and mode's names as the logs show them.
   static std::string_view StateName(GameState state);

@@ -1,4 +1,4 @@
-// The ovalon executable: command-line errors print usage and fail; a headless run prints its summary, is a
+// The ovalon executable (its command line: OvalonCommandTest.cpp): a headless run prints its summary, is a
 // pure function of seed and frame dt, and drives as ovalon-sim's lane bot with restarts does; a display that
 // does not answer gives a headless run, not a window nobody sees.
 #include <gtest/gtest.h>
@@ -28,20 +28,6 @@ Result RunOvalon(const std::string& args, const std::string& env = "-u DISPLAY -
   while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
   int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-TEST(Runner, CommandLineErrorsPrintUsageAndFail) {
-  const char* bad[] = {"--bogus", "--seconds", "--seconds abc", "--seconds -1", "--dt 0", "--dt 2", "--seed x",
-                       "extra"};
-  for (const char* args : bad) {
-    SCOPED_TRACE(args);
-    Result r = RunOvalon(args);
-    EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.output.find("Usage: ovalon"), std::string::npos) << r.output;
-  }
-  Result help = RunOvalon("--help");
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.output.find("--seconds"), std::string::npos);
 }
 
 TEST(Runner, HeadlessRunsAreReproducibleAndSummarised) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -78,18 +79,50 @@ class SimCommand : public ::testing::Test {
   fs::path m_dir;
 };
 
-TEST_F(SimCommand, BadArgumentsPrintUsageAndFail) {
-  const char* bad[] = {"--bogus",          "--mode",          "--mode Oval",     "--mode ovalon",
-                       "--seconds",        "--seconds -1",    "--seconds abc",   "--seed x",
-                       "--bot walk",       "--bot lane:2",    "--bot lane:",     "--dt 0",
-                       "--dt 1",           "extra",           "--replay x.txt --seed 2",
-                       "--record same.txt --events same.txt"};
-  for (const char* args : bad) {
-    SCOPED_TRACE(args);
-    Result r = Run(args);
-    EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.err.find("Usage: ovalon-sim"), std::string::npos) << r.err;
+// Each bad argument is one line on stderr, naming the problem, with the hint to ask for --help (not the whole
+// help), and exit status 1; --mode takes its name in any case.
+TEST_F(SimCommand, ABadArgumentIsOneLineWithTheHintAndExitStatusOne) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case bad[] = {
+      {"--bogus", "--bogus"},
+      {"--mode", "--mode: needs a value"},
+      {"--mode Oval", "unknown mode \"Oval\""},
+      {"--seconds", "--seconds: needs a value"},
+      {"--seconds -1", "--seconds: -1 is out of range"},
+      {"--seconds abc", "--seconds: \"abc\" is not a number"},
+      {"--seed x", "--seed: \"x\" is not a number"},
+      {"--seed 2.5", "--seed: \"2.5\" is not a whole number"},
+      {"--cash -5", "--cash: -5 is out of range"},
+      {"--cash lots", "--cash: \"lots\" is not a number"},
+      {"--bot walk", "unknown bot \"walk\""},
+      {"--bot lane:2", "--bot"},
+      {"--bot lane:", "--bot"},
+      {"--dt 0", "--dt: 0 is out of range"},
+      {"--dt 1", "--dt: 1 is out of range"},
+      {"extra", "extra"},
+      {"--replay x.txt --seed 2", "excludes"},
+      {"--record same.txt --events same.txt", "different files"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.args);
+    Result r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("ovalon-sim: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ovalon-sim --help"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Usage"), std::string::npos) << "not the whole help: " << r.err;
+  }
+  const Result proper = Run("--quiet --seconds 1 --mode Mirrex");
+  ASSERT_EQ(proper.exitCode, 0) << proper.err;
+  EXPECT_EQ(Summary(proper)["mode"], "Mirrex");
+  for (const char* spelling : {"mirrex", "MIRREX", "mIrReX"}) {
+    SCOPED_TRACE(spelling);
+    EXPECT_EQ(Run(std::string("--quiet --seconds 1 --mode ") + spelling).out, proper.out);
   }
   Result help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);

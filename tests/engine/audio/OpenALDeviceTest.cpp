@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "support/AllocationCounter.h"
 #include "AudioTestSupport.h"
@@ -12,8 +19,41 @@ namespace ovalon::test {
 namespace {
 
 // OpenAL Soft's silent output: the whole OpenAL path runs here and in CI, where there is no sound card.
-// (Set before OpenAL reads its configuration, on first use.)
-const bool g_silentOutput = [] { return setenv("ALSOFT_DRIVERS", "null", 1) == 0; }();
+// (Set before OpenAL reads its configuration, on first use.) Not in the child process of the quiet test
+// below, which opens the machine's own output as the window does.
+const bool g_probeChild = std::getenv("OVALON_AUDIO_PROBE") != nullptr;
+const bool g_silentOutput = [] { return g_probeChild || setenv("ALSOFT_DRIVERS", "null", 1) == 0; }();
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Without a sound card, opening the default output (the window does it at start) puts one line in the log
+// and nothing else on stderr: none of libasound's "ALSA lib ..." errors, none of OpenAL's own.
+TEST(OpenALDeviceQuiet, WithoutASoundCardTheLogHasOneLineAboutTheSound) {
+  if (g_probeChild) {
+    OpenALDevice device;
+    return;
+  }
+  if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has sound devices";
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  ASSERT_FALSE(ec);
+  const std::string err =
+      (std::filesystem::temp_directory_path() / ("ovalon-audio-probe-" + std::to_string(getpid()))).string();
+  const std::string command = "env -u ALSOFT_DRIVERS -u ALSOFT_LOGLEVEL OVALON_AUDIO_PROBE=1 "
+                              "ASAN_OPTIONS=detect_leaks=0 '" + self +
+                              "' --gtest_filter=OpenALDeviceQuiet.* >/dev/null 2>'" + err + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string text = ReadAll(err);
+  std::filesystem::remove(err, ec);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_EQ(text.rfind("Audio: ", 0), 0u) << text;
+  EXPECT_NE(text.find("sound is off"), std::string::npos) << text;
+}
 
 TEST(OpenALDevice, AnOutputThatCannotOpenFallsBackToSilence) {
   ASSERT_TRUE(g_silentOutput);
@@ -31,7 +71,7 @@ TEST(OpenALDevice, AnOutputThatCannotOpenFallsBackToSilence) {
     EXPECT_EQ(device.activeVoiceCount(), 0);
     EXPECT_FALSE(device.Voice(1).found);
   }
-  EXPECT_TRUE(log.Contains("no sound output could be opened"));
+  EXPECT_TRUE(log.Contains("no sound output could be opened ('no such sound card'); sound is off")) << log.text();
 }
 
 TEST(OpenALDevice, TheSystemPlaysOnWhenTheWindowsOutputIsMissing) {

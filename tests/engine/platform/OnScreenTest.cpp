@@ -41,5 +41,37 @@ TEST(OnScreen, WindowCapturesTheDemoScene) {
   ExpectDemoScenePicture(img);
 }
 
+// In the window too, a run the autopilot drives or a screenshot takes keeps its save out of the player's
+// data folder; --data names where it goes instead.
+TEST(OnScreen, WindowRunsNobodyPlaysLeaveThePlayersDataFolderAlone) {
+  if (!GLTestsEnabled()) GTEST_SKIP() << "runs in the Xvfb test (OVALON_GL_TESTS=1)";
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ovalon-window-data-" + std::to_string(getpid()));
+  const std::string shot = (root / "shot.png").string();
+  for (const std::string& args : {std::string("--autopilot --seconds 1"), "--race --screenshot " + shot + " --seconds 1"}) {
+    SCOPED_TRACE(args);
+    fs::remove_all(root);
+    fs::create_directories(root / "xdg");
+    const std::string named = (root / "named").string();
+    for (const std::string& data : {std::string(), named}) {
+      std::string command = "XDG_DATA_HOME=" + (root / "xdg").string() + " " + OvalonExe() + " --mute " + args +
+                            (data.empty() ? "" : " --data " + data) + " 2>&1";
+      FILE* pipe = popen(command.c_str(), "r");
+      ASSERT_TRUE(pipe);
+      std::string out;
+      char buf[512];
+      while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+      const int status = pclose(pipe);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+      EXPECT_NE(out.find("OpenGL"), std::string::npos) << "it ran in the window, not headless: " << out;
+      EXPECT_TRUE(fs::is_empty(root / "xdg")) << "the player's data folder was written: " << out;
+      if (!data.empty()) {
+        EXPECT_TRUE(fs::exists(named + "/.save/save.qd")) << out;
+      }
+    }
+  }
+  fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace ovalon::test
