@@ -247,6 +247,38 @@ TEST_F(ScoreTest, OvertakesAndDodgesComeFromTrackAngles) {
   }
 }
 
+// The field moves during the countdowns (the AI holds the player's car on its lane): passes and dodges then
+// keep the flags right, but score and report nothing until "Go!".
+TEST_F(ScoreTest, BeforeGoPassesAndDodgesMoveTheFlagsOnly) {
+  struct Case {
+    const char* what;
+    GM::GameMode mode;
+    RunPhase phase;
+    bool ahead;
+    float player, racer;
+  };
+  const Case cases[] = {
+      {"a dodge in the countdown", GM::GameMode::Mirrex, RunPhase::Countdown, false, 0.50f, 0.60f},
+      {"a dodge in a resume's countdown", GM::GameMode::Mirrex, RunPhase::ResumeCountdown, false, 0.50f, 0.60f},
+      {"an overtake in the countdown", GM::GameMode::Ovalon, RunPhase::Countdown, true, 0.35f, 0.30f},
+      {"passed in the countdown", GM::GameMode::Dustara, RunPhase::Countdown, false, 0.35f, 0.50f},
+  };
+  RacerController* racer = AddRacer(0);
+  for (const Case& c : cases) {
+    StartRun(c.mode);
+    RunState::SetPhase(c.phase);
+    const int overtakesBefore = Statistics::Overtakes;
+    racer->aheadOfPlayer = c.ahead;
+    MoveRacer(racer, c.racer);
+    score->CheckOvertake(*racer, c.player);
+    EXPECT_EQ(racer->aheadOfPlayer, !c.ahead) << c.what;
+    EXPECT_TRUE(Bonuses().empty()) << c.what;
+    EXPECT_TRUE(deal.heard.empty()) << c.what;
+    EXPECT_EQ(Statistics::Overtakes, overtakesBefore) << c.what;
+    EXPECT_EQ(score->score, 0.0f) << c.what;
+  }
+}
+
 TEST_F(ScoreTest, AnOvertakeOutsideARunMovesTheFlagOnly) {
   RacerController* racer = AddRacer(0.30f);
   racer->aheadOfPlayer = true;
