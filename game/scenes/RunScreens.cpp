@@ -143,7 +143,9 @@ void RunScreens::Update() {
   if (!canvas) return;
   KeepScreenWithState();
   HandleKeys();
-  if (Showing(runEndedScreen)) UpdateRunEnded();
+  // From the wreck on, before the screen appears: it shows up with its Continue button already in the state
+  // the cash allows, with no fade from the live look.
+  if (GM::isEnded() || Showing(runEndedScreen)) UpdateRunEnded();
 }
 
 // ---- RunHud ----

@@ -299,6 +299,9 @@ void ScoreManager::CheckOvertake(RacerController& racer, float playerTheta) {
 }
 
 void ScoreManager::CheckLap(float playerTheta) {
+  // Only a run being played counts laps: a wrecked car rolling on under the run-ended screen (or the menu's
+  // parked car) completes none.
+  if (!RunState::isPlaying()) return;
   const float s = RunState::isRightTurn() ? -1.0f : 1.0f;
   if (MathExtension::mod(s * (playerTheta - angleTarget), kTwoPi) >= kPi / 2) return;
   if (incrementLap) {

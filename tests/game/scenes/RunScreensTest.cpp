@@ -6,6 +6,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameFlowScene.h"
 #include "game/data/GameData.h"
@@ -195,6 +196,32 @@ TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoC
   EXPECT_EQ(GameData::GetCash(), 80);
   EXPECT_EQ(Statistics::RacesComplete, 1);
   EXPECT_EQ(deal.Count("run-ended"), 2) << "one for each wreck, none for the menu";
+}
+
+// The run-ended screen appears with everything already right: a Continue button the cash cannot pay for is
+// disabled (and drawn so) from its first frame, and the laps it shows are the run's, however far the
+// wrecked car rolls on.
+TEST_F(RunScreensTest, TheRunEndedScreenAppearsWithTheRightContinueButtonAndTheRunsLaps) {
+  RaceToGo();
+  score->lap = 3;  // two laps completed
+  score->AddCoins(40, "");
+  health->Wreck();
+  const Color disabled = menu.resumeButton->colors.disabledColor * menu.resumeButton->colors.colorMultiplier;
+  bool checked = false;
+  for (int i = 0; i < static_cast<int>((health->runEndedDelay + 0.5) / kStep); ++i) {
+    // The car crosses the line again and again while it burns and while the screen shows.
+    score->CheckLap(score->angleTarget);
+    Frames(1);
+    if (ShownScreen() != kEnded) continue;
+    EXPECT_FALSE(menu.resumeButton->interactable);
+    Graphic* g = menu.resumeButton->targetGraphic.get();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->tint(), disabled) << "no fade from the live look";
+    EXPECT_EQ(menu.screens->laps->text, "Laps completed  2");
+    checked = true;
+  }
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(score->lap, 3);
 }
 
 TEST_F(RunScreensTest, RaceAgainStartsAFreshRunWithItsOwnResume) {

@@ -199,6 +199,24 @@ TEST_F(LapTest, DrivingBackAndForthAcrossTheStartLineCountsNothing) {
   EXPECT_TRUE(Laps().empty());
 }
 
+// The wrecked car rolls on under the run-ended screen, and the menu's car is parked: neither completes laps,
+// so the run's laps stay what the run drove (and what the statistics counted).
+TEST_F(LapTest, OnlyARunBeingPlayedCountsLaps) {
+  PlacePlayer(-kPi / 4);
+  StartRun();
+  Drive(-kPi / 4, -kPi / 4 + 2 * kPi);
+  ASSERT_EQ(score->lap, 2);
+  ASSERT_EQ(Statistics::LapsCompleted, 1);
+  for (GM::GameState after : {GM::GameState::Ended, GM::GameState::MainMenu}) {
+    RunState::SetState(after);
+    recorder.events.clear();
+    Drive(-kPi / 4, -kPi / 4 + 4 * kPi);
+    EXPECT_EQ(score->lap, 2) << static_cast<int>(after);
+    EXPECT_TRUE(Laps().empty()) << static_cast<int>(after);
+    EXPECT_EQ(Statistics::LapsCompleted, 1) << static_cast<int>(after);
+  }
+}
+
 TEST_F(LapTest, TheFirstLapsAnnouncementReachesTheDealButIsNotACompletedLap) {
   StartRun();
   hub->ActivateBonuses();
