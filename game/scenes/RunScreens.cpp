@@ -169,6 +169,15 @@ void RunHud::Update() {
       timeLabel->text.assign(m_buffer);
     }
   }
+  // The lap under way, as the lap messages number it.
+  if (const ScoreManager* score = ScoreManager::instance; lapLabel && score) {
+    const int lap = score->lap + score->lapOffset;
+    if (lap != m_lap) {
+      m_lap = lap;
+      std::snprintf(m_buffer, sizeof m_buffer, "Lap %d", lap);
+      lapLabel->text.assign(m_buffer);
+    }
+  }
 }
 
 }  // namespace ovalon
