@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameFlowScene.h"
 #include "game/data/GameData.h"
+#include "game/data/NumberFormat.h"
 #include "game/data/Statistics.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/scenes/CountdownText.h"
@@ -222,6 +223,33 @@ TEST_F(RunScreensTest, TheRunEndedScreenAppearsWithTheRightContinueButtonAndTheR
   }
   EXPECT_TRUE(checked);
   EXPECT_EQ(score->lap, 3);
+}
+
+// The overlay numbers the lap under way all through the run (as the lap messages do), and the menu shows the
+// selected mode's high score, the new one after a run that beat it.
+TEST_F(RunScreensTest, TheOverlayShowsTheLapAndTheMenuTheModesHighScore) {
+  Frames(1);
+  EXPECT_EQ(menu.controller->highScoreLabel->text, "Ovalon best  0");
+  RaceToGo();
+  Frames(1);
+  EXPECT_EQ(menu.lapText->text, "Lap 1");
+  for (int lap : {2, 3, 12}) {
+    score->lap = lap;
+    Seconds(1.0);
+    EXPECT_EQ(menu.lapText->text, "Lap " + std::to_string(lap));
+  }
+  score->SetBonus(1234, "");
+  health->Wreck();
+  Seconds(health->runEndedDelay + 0.2);
+  Press(Key::Escape);
+  ASSERT_EQ(RunState::state(), GM::GameState::MainMenu);
+  Frames(1);
+  EXPECT_EQ(menu.controller->highScoreLabel->text, "Ovalon best  " + NumberFormat::N(static_cast<int64_t>(
+                                                                           GameData::GetHighScore(GameMode::Ovalon))));
+  EXPECT_GE(GameData::GetHighScore(GameMode::Ovalon), 1234);
+  Press(Key::Alpha2);
+  Frames(1);
+  EXPECT_EQ(menu.controller->highScoreLabel->text, "Dustara best  0");
 }
 
 TEST_F(RunScreensTest, RaceAgainStartsAFreshRunWithItsOwnResume) {
