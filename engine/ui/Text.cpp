@@ -1,6 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
@@ -40,6 +42,8 @@ Text::Settings Text::Take() const {
   s.bestFit = resizeTextForBestFit;
   s.minSize = resizeTextMinSize;
   s.maxSize = resizeTextMaxSize;
+  s.outline = outlineWidth;
+  s.outlineColor = outlineColor;
   return s;
 }
 
@@ -138,8 +142,35 @@ void Text::OnPopulateMesh(std::vector<UIMeshVertex>& out, float scaleFactor) {
   }
   m_appliedFontSize = size;
   Rect r = rt->rect();
+  const size_t from = out.size();
   m_generator.Populate(m_chars, Layout(size, scaleFactor), scaleFactor, {r.xMin(), r.yMin()}, out);
+  if (outlineWidth > 0.0f && out.size() > from) AddOutline(out, from);
   f->ApplyAtlas();
+}
+
+void Text::AddOutline(std::vector<UIMeshVertex>& out, size_t from) {
+  constexpr float kDiagonal = 0.70710678f;
+  const Vector2 directions[] = {{1, 0},          {-1, 0},          {0, 1},          {0, -1},
+                                {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal},
+                                {-kDiagonal, -kDiagonal}};
+  constexpr size_t kCopies = sizeof(directions) / sizeof(directions[0]);
+  m_glyphs.assign(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+  const size_t n = m_glyphs.size();
+  out.resize(from + n * (kCopies + 1));
+  for (size_t d = 0; d < kCopies; ++d) {
+    const Vector2 offset = directions[d] * outlineWidth;
+    UIMeshVertex* copy = out.data() + from + d * n;
+    for (size_t i = 0; i < n; ++i) {
+      UIMeshVertex v = m_glyphs[i];
+      v.position = v.position + offset;
+      // A coloured run's alpha carries over; the outline's own colour otherwise.
+      const float alpha = v.useGraphicColor ? 1.0f : v.color.a;
+      v.color = {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * alpha};
+      v.useGraphicColor = false;
+      copy[i] = v;
+    }
+  }
+  std::copy(m_glyphs.begin(), m_glyphs.end(), out.begin() + static_cast<std::ptrdiff_t>(from + n * kCopies));
 }
 
 Text* AddLabel(GameObject* go, const char* text, int size, Color color, FontStyle style, TextAnchor alignment) {

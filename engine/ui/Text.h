@@ -8,6 +8,10 @@
 // verticalOverflow Truncate drops lines below the rectangle, Overflow keeps them. With
 // resizeTextForBestFit the font size is the largest in [resizeTextMinSize, resizeTextMaxSize] that fits.
 // For layout it prefers its unwrapped width and its height wrapped at the current width.
+//
+// With outlineWidth above 0 every glyph is drawn first in outlineColor, moved outlineWidth canvas units in
+// eight directions, then over that in its own colour: the outline is part of the text's mesh, so every
+// renderer of the canvas draws it, and it fades with the text.
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +41,8 @@ class Text : public Graphic, public ILayoutElement {
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
+  float outlineWidth = 0.0f;
+  Color outlineColor{0, 0, 0, 0.85f};
 
   ILayoutElement* AsLayoutElement() override { return this; }
   Font* activeFont() const;
@@ -68,6 +74,8 @@ class Text : public Graphic, public ILayoutElement {
     VerticalWrapMode v = VerticalWrapMode::Truncate;
     bool bestFit = false;
     int minSize = 0, maxSize = 0;
+    float outline = 0;
+    Color outlineColor;
     bool operator==(const Settings&) const = default;
   };
   Settings Take() const;
@@ -75,6 +83,9 @@ class Text : public Graphic, public ILayoutElement {
   bool Refresh() const;
   float Scale() const;
   TextLayoutSettings Layout(int fontSizeUnits, float scale) const;
+  // Puts the outline copies of the glyph vertices out[from..] under them.
+  void AddOutline(std::vector<UIMeshVertex>& out, size_t from);
+  std::vector<UIMeshVertex> m_glyphs;  // the glyphs while their outline is made (kept for its capacity)
 
   mutable std::string m_parsedText;
   mutable Settings m_settings;

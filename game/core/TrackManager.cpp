@@ -98,6 +98,15 @@ Vector3 TrackManager::GetLookPointAhead(Vector3 position, float thetaAhead, floa
   return {std::cos(ahead) * k * xRadius, position.y, std::sin(ahead) * k * zRadius};
 }
 
+Vector3 TrackManager::KeepInsideOuterWall(Vector3 point, float clearance) const {
+  const float xr = outerWallXRadius - clearance, zr = outerWallZRadius - clearance;
+  if (outerWallXRadius <= 0.0f || outerWallZRadius <= 0.0f || xr <= 0.0f || zr <= 0.0f) return point;
+  const float x = point.x / xr, z = point.z / zr;
+  const float s = std::sqrt(x * x + z * z);
+  if (s <= 1.0f) return point;
+  return {point.x / s, point.y, point.z / s};
+}
+
 Vector3 TrackManager::GetDirectionAhead(Vector3 position, float thetaAhead, bool normalize) const {
   Vector3 d = GetLookPointAhead(position, thetaAhead) - position;
   return normalize ? d.normalized() : d;

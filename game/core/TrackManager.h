@@ -30,6 +30,8 @@ class TrackManager : public Singleton<TrackManager> {
   // Inner and outer edges of the racing surface, metres (scene tuning).
   float minXRadius = 0.0f, maxXRadius = 0.0f;
   float minZRadius = 0.0f, maxZRadius = 0.0f;
+  // The track face of the outer wall (and its catch fence), outside the outer edge; 0: no wall.
+  float outerWallXRadius = 0.0f, outerWallZRadius = 0.0f;
   // The pit lane's ellipse, inside the inner edge.
   float pitLaneXRadius = 0.0f, pitLaneZRadius = 0.0f;
   float startLineAngle = 1.5707964f;
@@ -80,6 +82,9 @@ class TrackManager : public Singleton<TrackManager> {
   // The point `thetaAhead` further round from a position, on the ellipse scaled to pass through the
   // position (so it keeps the position's lane and height).
   Vector3 GetLookPointAhead(Vector3 position, float thetaAhead) const;
+  // The point itself when it stands at least `clearance` inside the outer wall's track face, else the point
+  // pulled in towards the oval's centre until it does (height kept). Without a wall: the point.
+  Vector3 KeepInsideOuterWall(Vector3 point, float clearance) const;
   static Vector3 GetLookPointAhead(Vector3 position, float thetaAhead, float xRadius, float zRadius);
   Vector3 GetDirectionAhead(Vector3 position, float thetaAhead, bool normalize) const;
   // The point at (the position's angle on the ellipse + thetaAhead) on that ellipse, at height 0.

@@ -26,6 +26,16 @@ void ActionCamera::Place() {
     m_transform->SetPositionAndRotation(p, Quaternion::LookRotation(direction, Vector3::up()));
   else
     m_transform->SetPosition(p);
+  KeepOnTrackSide();
+}
+
+void ActionCamera::KeepOnTrackSide() {
+  const TrackManager* track = TrackManager::instance;
+  if (!track) return;
+  if (!m_lens && m_transform->childCount() > 0) m_lens = m_transform->GetChild(0);
+  const Vector3 lens = m_lens ? m_lens->position() : m_transform->position();
+  const Vector3 inside = track->KeepInsideOuterWall(lens, wallClearance);
+  if (!(inside == lens)) m_transform->SetPosition(m_transform->position() + (inside - lens));
 }
 
 }  // namespace ovalon

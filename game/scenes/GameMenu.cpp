@@ -23,6 +23,7 @@
 #include "game/scenes/RunScreensLayout.h"
 #include "game/scenes/RunScreensWidgets.h"
 #include "game/scenes/SceneTuning.h"
+#include "game/scenes/ScreenFit.h"
 #include "game/scoring/GameplayCanvas.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/ObstacleSpawner.h"
@@ -68,10 +69,22 @@ bool MenuController::HandleKeys() {
 }
 
 void MenuController::Update() {
-  if (RunState::state() != GM::GameState::MainMenu) return;
+  if (RunState::state() != GM::GameState::MainMenu) {
+    m_inMenu = false;
+    return;
+  }
   const size_t mode = static_cast<size_t>(RunState::mode());
   for (size_t i = 0; i < modeFaces.size(); ++i)
     if (modeFaces[i]) modeFaces[i]->color = i == mode ? selectedMode : otherMode;
+  // The high score changes only between runs: read it when the menu opens and when the mode changes.
+  const int modeIndex = static_cast<int>(mode);
+  if (highScoreLabel && (!m_inMenu || modeIndex != m_shownMode)) {
+    m_shownMode = modeIndex;
+    highScoreLabel->text.assign(RunState::modeInfo().name);
+    highScoreLabel->text.append(" best  ");
+    highScoreLabel->text.append(NumberFormat::N(static_cast<int64_t>(GameData::GetCurrentHighScore())));
+  }
+  m_inMenu = true;
   const int cash = GameData::GetCash();
   if (cashLabel && cash != m_shownCash) {
     m_shownCash = cash;
@@ -86,23 +99,31 @@ namespace {
 
 GameObject* BuildMainMenu(Transform* ui, MenuController* controller, MenuObjects& out) {
   GameObject* menu = Panel("MainMenu", ui);
-  Plate(CreateUIObject("TitlePlate", menu->transform(), {0.5f, 1}, {0, -92}, {760, 150}), kShade);
-  AddLabel(CreateUIObject("Title", menu->transform(), {0.5f, 1}, {0, -72}, {700, 96}), "OVALON", 88, kWhite,
-           FontStyle::Bold);
-  AddLabel(CreateUIObject("Tagline", menu->transform(), {0.5f, 1}, {0, -136}, {700, 32}), "One-touch oval racing", 26,
-           kGold);
+  Transform* m = menu->transform();
+  ScreenFit* fit = out.fit;
+  GameObject* titlePlate = CreateUIObject("TitlePlate", m, {0.5f, 1}, {0, -92}, {760, 150});
+  Plate(titlePlate, kShade);
+  fit->AddPlace(titlePlate->GetComponent<RectTransform>(), {0, -92}, {720, 150});
+  Outlined(AddLabel(CreateUIObject("Title", m, {0.5f, 1}, {0, -72}, {700, 96}), "OVALON", 88, kWhite, FontStyle::Bold));
+  Outlined(AddLabel(CreateUIObject("Tagline", m, {0.5f, 1}, {0, -136}, {700, 32}), "One-touch oval racing", 26, kGold));
 
-  GameObject* cashPlate = CreateUIObject("CashPlate", menu->transform(), {1, 1}, {-120, -44}, {200, 52});
+  // The cash beside the title, below it on a narrow screen.
+  GameObject* cashPlate = CreateUIObject("CashPlate", m, {1, 1}, {-120, -44}, {200, 60});
   Plate(cashPlate, kShade);
-  controller->cashLabel = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, 0}, {190, 48}),
-                                   "$0", 30, kWhite, FontStyle::Bold);
+  fit->AddPlace(cashPlate->GetComponent<RectTransform>(), {-120, -206}, {200, 60});
+  AddLabel(CreateUIObject("Caption", cashPlate->transform(), {0.5f, 1}, {0, -11}, {190, 18}), "CASH", 14, kGold,
+           FontStyle::Bold);
+  controller->cashLabel = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, -8}, {190, 40}),
+                                   "$0", 28, kWhite, FontStyle::Bold);
 
   for (GameMode mode : kGameModes) {
     const int i = static_cast<int>(mode);
     const GameModeInfo& info = GameModes::Get(mode);
     const std::string caption =
         std::string(info.dirt ? "dirt" : "paved") + ", turning " + (info.rightTurn ? "right" : "left");
-    GameObject* go = CreateUIObject(info.name, menu->transform(), {0.5f, 0}, {-230.0f + 230.0f * i, 190}, {210, 64});
+    const Vector2 at{-230.0f + 230.0f * i, 190};
+    GameObject* go = CreateUIObject(info.name, m, {0.5f, 0}, at, {210, 64});
+    fit->AddPlace(go->GetComponent<RectTransform>(), {at.x, 206}, {210, 64});
     Image* face = nullptr;
     Button* button = MakeButton(go, controller->otherMode, &face);
     button->onClick.AddListener([controller, mode] { controller->SelectMode(mode); });
@@ -113,16 +134,25 @@ GameObject* BuildMainMenu(Transform* ui, MenuController* controller, MenuObjects
     out.modeButtons[static_cast<size_t>(i)] = button;
     controller->modeFaces[static_cast<size_t>(i)] = face;
   }
+  GameObject* best = CreateUIObject("HighScore", m, {0.5f, 0}, {0, 246}, {680, 32});
+  fit->AddPlace(best->GetComponent<RectTransform>(), {0, 262}, {680, 32});
+  controller->highScoreLabel = Outlined(AddLabel(best, "", 24, kGold, FontStyle::Bold));
+  controller->highScoreLabel->text.reserve(48);
 
-  Button* race = CaptionedButton("Race", menu->transform(), {0.5f, 0}, {0, 92}, {320, 86}, "Race", 44, kOrange, kInk);
+  Button* race = CaptionedButton("Race", m, {0.5f, 0}, {0, 92}, {320, 86}, "Race", 44, kOrange, kInk);
+  fit->AddPlace(race->GetComponent<RectTransform>(), {0, 110}, {320, 86});
   race->onClick.AddListener([controller] { controller->Race(); });
   controller->raceButton = race;
   out.raceButton = race;
 
-  AddLabel(CreateUIObject("Controls", menu->transform(), {0.5f, 0}, {0, 28}, {1100, 28}),
-           "Hold <b>Space</b>, the <b>mouse button</b> or a <b>finger</b> to turn in - let go to drift out. "
-           "<b>Esc</b> pauses a run",
-           20, kWhite);
+  // One line on a wide screen, two on a narrow one.
+  GameObject* hint = CreateUIObject("Controls", m, {0.5f, 0}, {0, 28}, {1100, 28});
+  fit->AddPlace(hint->GetComponent<RectTransform>(), {0, 32}, {720, 54});
+  Text* controls = Outlined(AddLabel(hint,
+                                     "Hold <b>Space</b>, the <b>mouse button</b> or a <b>finger</b> to turn in - let go "
+                                     "to drift out. <b>Esc</b> pauses a run",
+                                     20, kWhite));
+  controls->horizontalOverflow = HorizontalWrapMode::Wrap;
   return menu;
 }
 
@@ -158,6 +188,8 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
   canvas->matchWidthOrHeight = 0.5f;
   root->AddComponent<GraphicRaycaster>();
   out.canvas = root;
+  out.fit = root->AddComponent<ScreenFit>();
+  out.fit->canvas = canvas;
   Transform* ui = root->transform();
 
   auto* screens = root->AddComponent<RunScreens>();
@@ -172,7 +204,7 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
   auto* runCanvas = root->AddComponent<GameplayCanvas>();
   GameObject* menu = BuildMainMenu(ui, controller, out);
   GameObject* gameplay = RunScreensLayout::BuildGameplay(scene, ui, *screens, out);
-  GameObject* pause = RunScreensLayout::BuildPause(ui, *screens);
+  GameObject* pause = RunScreensLayout::BuildPause(ui, *screens, out);
   GameObject* ended = RunScreensLayout::BuildRunEnded(ui, *screens, out);
   runCanvas->menus = {{menu, "", kWhite}, {gameplay, "", kWhite}, {pause, "Paused", kGold}, {ended, "Race Over", kRed}};
   runCanvas->gameplayIndicies = {1};
@@ -186,6 +218,7 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
   runCanvas->UnpauseText = out.unpauseCountdown;
 
   out.runEndedDelay = tuning.menu.returnDelay;
+  out.fit->Apply();
   return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The in-window interface of the gameplay scene on one canvas, as the run's screens (GameplayCanvas): the
-// main menu (the title, the "Race" button, the mode selector, the cash and a line on the controls), the
-// gameplay screen with the run's overlay (score, cash, bonus messages, powerups, health, speed, time, the
-// pause button) under the oil on the player's screen, the pause screen and the run-ended screen (the run's
+// main menu (the title, the "Race" button, the mode selector with the mode's high score, the cash and a line
+// on the controls), the gameplay screen with the run's overlay (score, cash, lap, bonus messages, powerups,
+// health, speed, time, the pause button) under the oil on the player's screen, the pause screen and the run-ended screen (the run's
 // summary, the new-high-score badge, the paid resume offer, race again, back to the menu), and over them the
 // start and unpause countdowns. The keyboard works too: Enter races from the menu, Escape quits from it.
 #include <array>
@@ -22,6 +22,7 @@ class Image;
 class PowerupDisplay;
 class RunScreens;
 class Scene;
+class ScreenFit;
 class Text;
 struct GameTuning;
 
@@ -30,6 +31,8 @@ class MenuController : public Behaviour {
  public:
   RunScreens* screens = nullptr;
   Text* cashLabel = nullptr;
+  // The selected mode's high score.
+  Text* highScoreLabel = nullptr;
   Button* raceButton = nullptr;
   // Ovalon, Dustara, Mirrex.
   std::array<Image*, 3> modeFaces{};
@@ -44,12 +47,15 @@ class MenuController : public Behaviour {
 
  private:
   int m_shownCash = -1;
+  int m_shownMode = -1;
+  bool m_inMenu = false;
 };
 
 struct MenuObjects {
   static constexpr int kBonusSlots = 4;
 
   GameObject* canvas = nullptr;
+  ScreenFit* fit = nullptr;
   GameplayCanvas* gameplayCanvas = nullptr;
   RunScreens* screens = nullptr;
   MenuController* controller = nullptr;
@@ -65,6 +71,7 @@ struct MenuObjects {
   GameObject* healthIcon = nullptr;
   Text* scoreText = nullptr;
   Text* coinText = nullptr;
+  Text* lapText = nullptr;
   std::array<Text*, kBonusSlots> bonusSlots{};
   Image* oilSplat = nullptr;
   PowerupDisplay* powerups = nullptr;

@@ -143,7 +143,9 @@ void RunScreens::Update() {
   if (!canvas) return;
   KeepScreenWithState();
   HandleKeys();
-  if (Showing(runEndedScreen)) UpdateRunEnded();
+  // From the wreck on, before the screen appears: it shows up with its Continue button already in the state
+  // the cash allows, with no fade from the live look.
+  if (GM::isEnded() || Showing(runEndedScreen)) UpdateRunEnded();
 }
 
 // ---- RunHud ----
@@ -165,6 +167,15 @@ void RunHud::Update() {
       m_seconds = seconds;
       std::snprintf(m_buffer, sizeof m_buffer, "%d:%02d", seconds / 60, seconds % 60);
       timeLabel->text.assign(m_buffer);
+    }
+  }
+  // The lap under way, as the lap messages number it.
+  if (const ScoreManager* score = ScoreManager::instance; lapLabel && score) {
+    const int lap = score->lap + score->lapOffset;
+    if (lap != m_lap) {
+      m_lap = lap;
+      std::snprintf(m_buffer, sizeof m_buffer, "Lap %d", lap);
+      lapLabel->text.assign(m_buffer);
     }
   }
 }

@@ -65,17 +65,19 @@ class RunScreens : public Behaviour {
   int m_shownContinue = -1;
 };
 
-// The overlay's speed and run time. Text changes only when the shown number changes.
+// The overlay's speed, run time and lap. Text changes only when the shown number changes.
 class RunHud : public Behaviour {
  public:
   Text* speedLabel = nullptr;
   Text* timeLabel = nullptr;
+  Text* lapLabel = nullptr;
 
   void Update() override;
 
  private:
   int m_speed = -1;
   int m_seconds = -1;
+  int m_lap = -1;
   char m_buffer[32] = {};
 };
 

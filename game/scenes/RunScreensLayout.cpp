@@ -15,6 +15,7 @@
 #include "game/scenes/GameMenu.h"
 #include "game/scenes/RunScreens.h"
 #include "game/scenes/RunScreensWidgets.h"
+#include "game/scenes/ScreenFit.h"
 #include "game/spawning/PowerupDisplay.h"
 
 namespace ovalon::RunScreensLayout {
@@ -97,29 +98,47 @@ GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, Menu
            FontStyle::Bold);
   out.healthIcon = icon;
 
-  out.scoreText =
-      AddLabel(CreateUIObject("Score", r, {0.5f, 1}, {0, -42}, {420, 60}), "0", 50, kWhite, FontStyle::Bold);
+  // The score and the time centred at the top; on a narrow screen under the health bar and the cash.
+  ScreenFit* fit = out.fit;
+  GameObject* scoreBox = CreateUIObject("Score", r, {0.5f, 1}, {0, -42}, {420, 60});
+  fit->AddPlace(scoreBox->GetComponent<RectTransform>(), {0, -116}, {420, 60});
+  out.scoreText = Outlined(AddLabel(scoreBox, "0", 50, kWhite, FontStyle::Bold), 2.5f);
   out.scoreText->text.reserve(32);
   auto* hud = run->AddComponent<RunHud>();
-  hud->timeLabel = AddLabel(CreateUIObject("Time", r, {0.5f, 1}, {0, -88}, {200, 30}), "", 24, kWhite);
-  hud->speedLabel = AddLabel(CreateUIObject("Speed", r, {1, 0}, {-130, 50}, {240, 56}), "", 40, kWhite, FontStyle::Bold,
-                             TextAnchor::MiddleRight);
+  GameObject* timeBox = CreateUIObject("Time", r, {0.5f, 1}, {0, -88}, {200, 30});
+  fit->AddPlace(timeBox->GetComponent<RectTransform>(), {0, -162}, {200, 30});
+  hud->timeLabel = Outlined(AddLabel(timeBox, "", 24, kWhite));
+  hud->speedLabel = Outlined(AddLabel(CreateUIObject("Speed", r, {1, 0}, {-130, 50}, {240, 56}), "", 40, kWhite,
+                                      FontStyle::Bold, TextAnchor::MiddleRight),
+                             2.5f);
   hud->timeLabel->text.reserve(32);
   hud->speedLabel->text.reserve(32);
+  // The lap under way, under the health bar, all through the run.
+  // (In the bonus messages' size and style, whose digits the glyph cache holds early in a run.)
+  hud->lapLabel = Outlined(AddLabel(CreateUIObject("Lap", r, {0, 1}, {90, -86}, {140, 36}), "", 30, kWhite,
+                                    FontStyle::Bold, TextAnchor::MiddleLeft));
+  hud->lapLabel->text.reserve(32);
+  out.lapText = hud->lapLabel;
 
   // The bonus messages, one under the other below the score.
   for (int i = 0; i < MenuObjects::kBonusSlots; ++i) {
-    GameObject* slot = CreateUIObject("Bonus", r, {0.5f, 1}, {0, -132.0f - 38.0f * i}, {640, 36});
-    Text* t = AddLabel(slot, "", 30, kGold, FontStyle::Bold);
+    const float y = -38.0f * i;
+    GameObject* slot = CreateUIObject("Bonus", r, {0.5f, 1}, {0, -132.0f + y}, {640, 36});
+    fit->AddPlace(slot->GetComponent<RectTransform>(), {0, -204.0f + y}, {640, 36});
+    Text* t = Outlined(AddLabel(slot, "", 30, kGold, FontStyle::Bold));
     t->text.reserve(64);
     out.bonusSlots[static_cast<size_t>(i)] = t;
   }
 
-  GameObject* cashPlate = CreateUIObject("CashPlate", r, {1, 1}, {-190, -40}, {200, 52});
+  // The run's cash so far, with its caption.
+  GameObject* cashPlate = CreateUIObject("CashPlate", r, {1, 1}, {-190, -44}, {200, 60});
   Plate(cashPlate, kShade);
-  AddLabel(CreateUIObject("Dollar", cashPlate->transform(), {0, 0.5f}, {22, 0}, {30, 48}), "$", 30, kGold,
+  AddLabel(CreateUIObject("Caption", cashPlate->transform(), {0.5f, 1}, {0, -11}, {190, 18}), "RUN CASH", 14, kGold,
            FontStyle::Bold);
-  out.coinText = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {18, 0}, {150, 48}), "0", 30,
+  // (The bonus messages' size and style: the glyph cache holds their digits early in a run.)
+  AddLabel(CreateUIObject("Dollar", cashPlate->transform(), {0, 0.5f}, {22, -8}, {30, 40}), "$", 30, kGold,
+           FontStyle::Bold);
+  out.coinText = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {18, -8}, {150, 40}), "0", 30,
                           kWhite, FontStyle::Bold, TextAnchor::MiddleLeft);
   out.coinText->text.reserve(32);
 
@@ -135,7 +154,7 @@ GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, Menu
   return screen;
 }
 
-GameObject* BuildPause(Transform* ui, RunScreens& screens) {
+GameObject* BuildPause(Transform* ui, RunScreens& screens, MenuObjects& out) {
   GameObject* screen = Panel("Pause", ui);
   Backdrop(screen, 0.6f);
   Transform* p = screen->transform();
@@ -144,8 +163,11 @@ GameObject* BuildPause(Transform* ui, RunScreens& screens) {
   resume->onClick.AddListener([s = &screens] { s->ResumeRun(); });
   Button* menu = CaptionedButton("Menu", p, {0.5f, 0.5f}, {0, -84}, {340, 66}, "Main menu", 32, kSlate, kWhite);
   menu->onClick.AddListener([s = &screens] { s->ReturnToMenu(); });
-  AddLabel(CreateUIObject("Keys", p, {0.5f, 0.5f}, {0, -170}, {900, 30}),
-           "<b>Enter</b> resume after a countdown    <b>Esc</b> main menu (the run ends and pays out)", 20, kWhite);
+  GameObject* keys = CreateUIObject("Keys", p, {0.5f, 0.5f}, {0, -170}, {900, 30});
+  out.fit->AddPlace(keys->GetComponent<RectTransform>(), {0, -180}, {700, 54});
+  AddLabel(keys, "<b>Enter</b> resume after a countdown    <b>Esc</b> main menu (the run ends and pays out)", 20,
+           kWhite)
+      ->horizontalOverflow = HorizontalWrapMode::Wrap;
   return screen;
 }
 
@@ -153,7 +175,9 @@ GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) 
   GameObject* screen = Panel("RunEnded", ui);
   Backdrop(screen, 0.5f);
   Transform* e = screen->transform();
-  AddLabel(CreateUIObject("Title", e, {0.5f, 0.5f}, {0, 268}, {700, 90}), "Wrecked!", 78, kRed, FontStyle::Bold);
+  GameObject* title = CreateUIObject("Title", e, {0.5f, 0.5f}, {0, 268}, {700, 90});
+  out.fit->AddPlace(title->GetComponent<RectTransform>(), {0, 268}, {440, 90});
+  AddLabel(title, "Wrecked!", 78, kRed, FontStyle::Bold);
   screens.wreckCause = AddLabel(CreateUIObject("Cause", e, {0.5f, 0.5f}, {0, 212}, {700, 32}), "", 26, kGold);
 
   // The run's summary: the score, then the coins, the sponsor's earnings and their sum.
@@ -200,10 +224,13 @@ GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) 
   again->onClick.AddListener([s = &screens] { s->Race(); });
   Button* menu = CaptionedButton("Menu", e, {0.5f, 0.5f}, {150, -268}, {260, 70}, "Main menu", 32, kSlate, kWhite);
   menu->onClick.AddListener([s = &screens] { s->ReturnToMenu(); });
-  AddLabel(CreateUIObject("Keys", e, {0.5f, 0.5f}, {0, -326}, {900, 26}),
-           "<b>Enter</b> race again    <b>C</b> continue    <b>Esc</b> main menu", 20, kWhite);
+  GameObject* keys = CreateUIObject("Keys", e, {0.5f, 0.5f}, {0, -326}, {900, 26});
+  out.fit->AddPlace(keys->GetComponent<RectTransform>(), {0, -326}, {700, 26});
+  AddLabel(keys, "<b>Enter</b> race again    <b>C</b> continue    <b>Esc</b> main menu", 20, kWhite)->horizontalOverflow =
+      HorizontalWrapMode::Wrap;
 
   GameObject* cashPlate = CreateUIObject("CashPlate", e, {1, 1}, {-130, -40}, {220, 52});
+  out.fit->AddPlace(cashPlate->GetComponent<RectTransform>(), {-110, -36}, {200, 52});
   Plate(cashPlate, kShade);
   screens.cash = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, 0}, {210, 48}), "", 28,
                           kWhite, FontStyle::Bold);

@@ -1,5 +1,6 @@
 #pragma once
-// The layouts of the run's screens on a 1280 x 720 reference canvas: the gameplay screen with the run's
+// The layouts of the run's screens on a canvas of at least 760 x 720 units (see ScreenFit), with narrow places
+// for the widgets that need them: the gameplay screen with the run's
 // overlay, the pause screen and the run-ended screen.
 #include "engine/ui/Sprite.h"
 
@@ -16,7 +17,7 @@ namespace RunScreensLayout {
 // The oil under the overlay, the overlay (put away until "Go!") with the powerup slots, and the pause
 // button. Fills the overlay's fields of `out`.
 GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, MenuObjects& out);
-GameObject* BuildPause(Transform* ui, RunScreens& screens);
+GameObject* BuildPause(Transform* ui, RunScreens& screens, MenuObjects& out);
 // The summary, the badge, the resume offer and the way on. Fills the badge's and the offer's fields of
 // `out` and the screen's labels of `screens`.
 GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out);

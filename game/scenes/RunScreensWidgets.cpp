@@ -44,6 +44,14 @@ Button* CaptionedButton(const char* name, Transform* parent, Vector2 anchor, Vec
   return button;
 }
 
+Text* Outlined(Text* label, float width) {
+  if (label) {
+    label->outlineWidth = width;
+    label->outlineColor = {0.02f, 0.02f, 0.04f, 0.85f};
+  }
+  return label;
+}
+
 void PlayClick() {
   if (MenuSounds::instance) MenuSounds::instance->PlayClip(GameClips::Get().click);
 }

@@ -29,6 +29,8 @@ Image* Plate(GameObject* go, Color color);
 Button* MakeButton(GameObject* go, Color face, Image** faceOut = nullptr);
 Button* CaptionedButton(const char* name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
                         const char* caption, int fontSize, Color face, Color ink);
+// A dark outline round a label's glyphs, so that it reads on a bright picture; returns the label.
+Text* Outlined(Text* label, float width = 2.0f);
 // The menus' click.
 void PlayClick();
 

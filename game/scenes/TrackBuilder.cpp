@@ -272,6 +272,8 @@ TrackObjects TrackBuilder::Build(Scene& scene, const TrackTuning& t) {
   track->maxXRadius = t.maxXRadius;
   track->minZRadius = t.minZRadius;
   track->maxZRadius = t.maxZRadius;
+  track->outerWallXRadius = t.outerWallXRadius();
+  track->outerWallZRadius = t.outerWallZRadius();
   track->pitLaneXRadius = t.pitLaneXRadius;
   track->pitLaneZRadius = t.pitLaneZRadius;
   track->startLineAngle = t.startLineAngle;

@@ -274,10 +274,13 @@ void ScoreManager::CheckOvertake(RacerController& racer, float playerTheta) {
   const TrackManager* track = TrackManager::instance;
   if (!track || !racer.m_transform) return;
   const float d = MathExtension::mod(playerTheta - track->GetTheta(racer.m_transform->position()), kTwoPi);
+  // Before "Go!" (and during a resume's countdown) the flags follow the field, but nothing is scored: the
+  // player is not driving yet.
+  const bool scored = RunState::isRunStarted();
   if (racer.aheadOfPlayer && d < kPi / 2) {
     // The player has passed it.
     racer.aheadOfPlayer = false;
-    if (!RunState::isRightTurn()) {
+    if (scored && !RunState::isRightTurn()) {
       OvertakeBonus();
       PlayWhoosh(racer);
       RunEvents::Report(Overtook{BodyOf(racer)});
@@ -285,6 +288,7 @@ void ScoreManager::CheckOvertake(RacerController& racer, float playerTheta) {
   } else if (!racer.aheadOfPlayer && d > 1.5f * kPi) {
     // It has got ahead: in Mirrex it came the other way and the player dodged it.
     racer.aheadOfPlayer = true;
+    if (!scored) return;
     if (RunState::isRightTurn()) {
       RightTurnDodgeBonus();
       PlayWhoosh(racer);
@@ -295,6 +299,9 @@ void ScoreManager::CheckOvertake(RacerController& racer, float playerTheta) {
 }
 
 void ScoreManager::CheckLap(float playerTheta) {
+  // Only a run being played counts laps: a wrecked car rolling on under the run-ended screen (or the menu's
+  // parked car) completes none.
+  if (!RunState::isPlaying()) return;
   const float s = RunState::isRightTurn() ? -1.0f : 1.0f;
   if (MathExtension::mod(s * (playerTheta - angleTarget), kTwoPi) >= kPi / 2) return;
   if (incrementLap) {

@@ -1,6 +1,7 @@
 #include "game/spawning/PowerupManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -272,6 +273,29 @@ void PowerupManager::Update() {
   }
 }
 
+// ---- The boosted car, every physics step ----
+
+void PowerupManager::FixedUpdate() {
+  if (m_boost == Boost::None) return;
+  CarPhysics* physics = PlayerPhysics();
+  Rigidbody* body = physics ? physics->attachedRigidbody : nullptr;
+  if (!body) return;
+  Vector3 v = body->velocity();
+  if (m_boost == Boost::Driving) {
+    // No take-off at the boost's speed: a kerb, a wall or a racer does not throw the car into the air.
+    if (v.y > 0.0f) body->SetVelocity({v.x, 0.0f, v.z});
+    return;
+  }
+  const float target = physics->speed;
+  const float planar = std::sqrt(v.x * v.x + v.z * v.z);
+  if (planar <= target || planar <= 0.0f) {
+    m_boost = Boost::None;
+    return;
+  }
+  const float k = std::max(target, planar - kTurboShedRate * Time::fixedDeltaTime()) / planar;
+  body->SetVelocity({v.x * k, v.y, v.z * k});
+}
+
 // ---- Reset ----
 
 void PowerupManager::ReadUpgrades() {
@@ -298,6 +322,7 @@ void PowerupManager::ResetPowerups() {
   ScoreManager::SetMultiplier(1);
   ShowNormalLook();
   m_metal = m_ice = m_magnet = m_turbo = false;
+  m_boost = Boost::None;
   StopAndClear(magnetParticles);
   StopAndClear(playerIceParticles);
   Show(magnetWave, false);
@@ -427,7 +452,9 @@ Routine PowerupManager::Turbo(float duration) {
   if (turboStretchEffect) turboStretchEffect->FadeIn(kTurboRunUp);
   SetSpeedControl(false);
   if (CarPhysics* physics = PlayerPhysics()) physics->speed = kTurboSpeed;
+  m_boost = Boost::Driving;
   co_await Until(start + duration);
+  m_boost = Boost::Shedding;
   if (turboStretchEffect) turboStretchEffect->FadeOut(kTurboRunUp);
   PlayOnTurboSound(turboEndSound);
   SetSpeedControl(true);

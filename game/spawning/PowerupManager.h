@@ -44,6 +44,9 @@ class PowerupManager : public Singleton<PowerupManager>, public PowerupReceiver 
   static constexpr float kTurboRunUp = 0.5f;
   static constexpr float kTurboSpeed = 75.0f;
   static constexpr float kTurboCoolDown = 2.0f;
+  // After the boost the car sheds the speed above its target at this rate (m/s per second), whether or not
+  // its wheels are on the ground: a car that left the road during the boost comes back to its speed too.
+  static constexpr float kTurboShedRate = 20.0f;
   // The metal look's blend runs slightly past both ends so the shader reaches either look fully.
   static constexpr float kBlendLow = -0.01f;
   static constexpr float kBlendHigh = 1.01f;
@@ -112,10 +115,15 @@ class PowerupManager : public Singleton<PowerupManager>, public PowerupReceiver 
   void Awake() override;
   void Initialize() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnDestroy() override;
 
  private:
   bool m_metal = false, m_ice = false, m_magnet = false, m_turbo = false;
+  // What the turbo does to the car's motion each physics step: nothing, hold the boosted car on the ground,
+  // or bring it back down to its target speed after the boost.
+  enum class Boost { None, Driving, Shedding };
+  Boost m_boost = Boost::None;
   void Apply(PowerupTypes type, int slot);
   CarPhysics* PlayerPhysics() const;
   Material* CarMaterial() const;

@@ -207,5 +207,42 @@ TEST_F(TextTest, RunColoursReachTheMeshAndTheAtlasHoldsTheGlyphs) {
   EXPECT_EQ(verts[12].color, (Color32{0, 255, 0, 128}));
 }
 
+// An outline is eight copies of the glyphs in the outline colour, moved outlineWidth units round them and
+// drawn first; the glyphs come last, unchanged, and the outline fades with the text.
+TEST_F(TextTest, AnOutlineDrawsTheGlyphsInItsColourRoundAndUnderThem) {
+  Text* t = MakeText("ab<color=#00FF00>c</color>");
+  t->color = Color(1, 1, 1, 0.5f);
+  Frame();
+  const std::vector<UIMeshVertex> plain = t->mesh();
+  ASSERT_EQ(plain.size(), 3u * 6u);
+  t->outlineWidth = 2.0f;
+  t->outlineColor = Color(0, 0, 0, 0.8f);
+  Frame();
+  const auto& mesh = t->mesh();
+  ASSERT_EQ(mesh.size(), 9 * plain.size());
+  const size_t n = plain.size();
+  for (size_t d = 0; d < 8; ++d) {
+    float moved = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const UIMeshVertex& v = mesh[d * n + i];
+      EXPECT_FALSE(v.useGraphicColor);
+      EXPECT_EQ(v.color, Color(0, 0, 0, 0.8f));
+      EXPECT_EQ(v.uv, plain[i].uv);
+      moved = std::max(moved, (v.position - plain[i].position).magnitude());
+    }
+    EXPECT_NEAR(moved, 2.0f, 1e-4f) << "copy " << d;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    EXPECT_EQ(mesh[8 * n + i].position, plain[i].position);
+    EXPECT_EQ(mesh[8 * n + i].useGraphicColor, plain[i].useGraphicColor);
+  }
+  // In the draw list the outline takes the text's alpha too.
+  EXPECT_EQ(canvas->vertices()[0].color, (Color32{0, 0, 0, 102}));
+  // And it goes again with its width.
+  t->outlineWidth = 0;
+  Frame();
+  EXPECT_EQ(t->mesh().size(), n);
+}
+
 }  // namespace
 }  // namespace ovalon::test

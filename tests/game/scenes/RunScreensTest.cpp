@@ -6,9 +6,11 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameFlowScene.h"
 #include "game/data/GameData.h"
+#include "game/data/NumberFormat.h"
 #include "game/data/Statistics.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/scenes/CountdownText.h"
@@ -195,6 +197,59 @@ TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoC
   EXPECT_EQ(GameData::GetCash(), 80);
   EXPECT_EQ(Statistics::RacesComplete, 1);
   EXPECT_EQ(deal.Count("run-ended"), 2) << "one for each wreck, none for the menu";
+}
+
+// The run-ended screen appears with everything already right: a Continue button the cash cannot pay for is
+// disabled (and drawn so) from its first frame, and the laps it shows are the run's, however far the
+// wrecked car rolls on.
+TEST_F(RunScreensTest, TheRunEndedScreenAppearsWithTheRightContinueButtonAndTheRunsLaps) {
+  RaceToGo();
+  score->lap = 3;  // two laps completed
+  score->AddCoins(40, "");
+  health->Wreck();
+  const Color disabled = menu.resumeButton->colors.disabledColor * menu.resumeButton->colors.colorMultiplier;
+  bool checked = false;
+  for (int i = 0; i < static_cast<int>((health->runEndedDelay + 0.5) / kStep); ++i) {
+    // The car crosses the line again and again while it burns and while the screen shows.
+    score->CheckLap(score->angleTarget);
+    Frames(1);
+    if (ShownScreen() != kEnded) continue;
+    EXPECT_FALSE(menu.resumeButton->interactable);
+    Graphic* g = menu.resumeButton->targetGraphic.get();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->tint(), disabled) << "no fade from the live look";
+    EXPECT_EQ(menu.screens->laps->text, "Laps completed  2");
+    checked = true;
+  }
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(score->lap, 3);
+}
+
+// The overlay numbers the lap under way all through the run (as the lap messages do), and the menu shows the
+// selected mode's high score, the new one after a run that beat it.
+TEST_F(RunScreensTest, TheOverlayShowsTheLapAndTheMenuTheModesHighScore) {
+  Frames(1);
+  EXPECT_EQ(menu.controller->highScoreLabel->text, "Ovalon best  0");
+  RaceToGo();
+  Frames(1);
+  EXPECT_EQ(menu.lapText->text, "Lap 1");
+  for (int lap : {2, 3, 12}) {
+    score->lap = lap;
+    Seconds(1.0);
+    EXPECT_EQ(menu.lapText->text, "Lap " + std::to_string(lap));
+  }
+  score->SetBonus(1234, "");
+  health->Wreck();
+  Seconds(health->runEndedDelay + 0.2);
+  Press(Key::Escape);
+  ASSERT_EQ(RunState::state(), GM::GameState::MainMenu);
+  Frames(1);
+  EXPECT_EQ(menu.controller->highScoreLabel->text, "Ovalon best  " + NumberFormat::N(static_cast<int64_t>(
+                                                                           GameData::GetHighScore(GameMode::Ovalon))));
+  EXPECT_GE(GameData::GetHighScore(GameMode::Ovalon), 1234);
+  Press(Key::Alpha2);
+  Frames(1);
+  EXPECT_EQ(menu.controller->highScoreLabel->text, "Dustara best  0");
 }
 
 TEST_F(RunScreensTest, RaceAgainStartsAFreshRunWithItsOwnResume) {

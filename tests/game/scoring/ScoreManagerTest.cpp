@@ -199,6 +199,24 @@ TEST_F(LapTest, DrivingBackAndForthAcrossTheStartLineCountsNothing) {
   EXPECT_TRUE(Laps().empty());
 }
 
+// The wrecked car rolls on under the run-ended screen, and the menu's car is parked: neither completes laps,
+// so the run's laps stay what the run drove (and what the statistics counted).
+TEST_F(LapTest, OnlyARunBeingPlayedCountsLaps) {
+  PlacePlayer(-kPi / 4);
+  StartRun();
+  Drive(-kPi / 4, -kPi / 4 + 2 * kPi);
+  ASSERT_EQ(score->lap, 2);
+  ASSERT_EQ(Statistics::LapsCompleted, 1);
+  for (GM::GameState after : {GM::GameState::Ended, GM::GameState::MainMenu}) {
+    RunState::SetState(after);
+    recorder.events.clear();
+    Drive(-kPi / 4, -kPi / 4 + 4 * kPi);
+    EXPECT_EQ(score->lap, 2) << static_cast<int>(after);
+    EXPECT_TRUE(Laps().empty()) << static_cast<int>(after);
+    EXPECT_EQ(Statistics::LapsCompleted, 1) << static_cast<int>(after);
+  }
+}
+
 TEST_F(LapTest, TheFirstLapsAnnouncementReachesTheDealButIsNotACompletedLap) {
   StartRun();
   hub->ActivateBonuses();
@@ -244,6 +262,38 @@ TEST_F(ScoreTest, OvertakesAndDodgesComeFromTrackAngles) {
     EXPECT_EQ(Bonuses(), c.bonuses) << c.what;
     EXPECT_EQ(deal.heard, c.heard) << c.what;
     EXPECT_EQ(Statistics::Overtakes - overtakesBefore, c.heard == std::vector<std::string>{"overtake"} ? 1 : 0) << c.what;
+  }
+}
+
+// The field moves during the countdowns (the AI holds the player's car on its lane): passes and dodges then
+// keep the flags right, but score and report nothing until "Go!".
+TEST_F(ScoreTest, BeforeGoPassesAndDodgesMoveTheFlagsOnly) {
+  struct Case {
+    const char* what;
+    GM::GameMode mode;
+    RunPhase phase;
+    bool ahead;
+    float player, racer;
+  };
+  const Case cases[] = {
+      {"a dodge in the countdown", GM::GameMode::Mirrex, RunPhase::Countdown, false, 0.50f, 0.60f},
+      {"a dodge in a resume's countdown", GM::GameMode::Mirrex, RunPhase::ResumeCountdown, false, 0.50f, 0.60f},
+      {"an overtake in the countdown", GM::GameMode::Ovalon, RunPhase::Countdown, true, 0.35f, 0.30f},
+      {"passed in the countdown", GM::GameMode::Dustara, RunPhase::Countdown, false, 0.35f, 0.50f},
+  };
+  RacerController* racer = AddRacer(0);
+  for (const Case& c : cases) {
+    StartRun(c.mode);
+    RunState::SetPhase(c.phase);
+    const int overtakesBefore = Statistics::Overtakes;
+    racer->aheadOfPlayer = c.ahead;
+    MoveRacer(racer, c.racer);
+    score->CheckOvertake(*racer, c.player);
+    EXPECT_EQ(racer->aheadOfPlayer, !c.ahead) << c.what;
+    EXPECT_TRUE(Bonuses().empty()) << c.what;
+    EXPECT_TRUE(deal.heard.empty()) << c.what;
+    EXPECT_EQ(Statistics::Overtakes, overtakesBefore) << c.what;
+    EXPECT_EQ(score->score, 0.0f) << c.what;
   }
 }
 

@@ -91,6 +91,7 @@ class ScoreScene : public FreshStore {
   void StartRun(GM::GameMode mode = GM::GameMode::Ovalon) {
     RunState::SetMode(mode);
     RunState::SetState(GM::GameState::Playing);
+    RunState::SetPhase(RunPhase::Racing);
     hub->ActivateBonuses();
     score->ResetScore();
     recorder.events.clear();
