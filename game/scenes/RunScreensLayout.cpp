@@ -34,7 +34,7 @@ GameObject* Backdrop(GameObject* screen, float alpha) {
 
 SpritePtr OilSplatSprite() {
   // A small picture stretched over the screen: painted in well under a millisecond.
-  return Sprite::Create(SceneArt::OilSplat(192, 108));
+  return Sprite::Create(SceneArt::OilSplat(256, 144));
 }
 
 GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, MenuObjects& out) {
