@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
@@ -33,8 +34,10 @@ GameObject* Backdrop(GameObject* screen, float alpha) {
 }  // namespace
 
 SpritePtr OilSplatSprite() {
-  // A small picture stretched over the screen: painted in well under a millisecond.
-  return Sprite::Create(SceneArt::OilSplat(256, 144));
+  // A small picture stretched over the screen, painted only when someone watches the frames (a headless
+  // run never shows it and keeps it blank).
+  constexpr int kW = 256, kH = 144;
+  return Sprite::Create(Engine::watched() ? SceneArt::OilSplat(kW, kH) : std::make_shared<Texture2D>(kW, kH));
 }
 
 GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, MenuObjects& out) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
@@ -255,7 +256,10 @@ Template PowerupBox(AudioClipPtr pickup) {
   LookShaders::Register();
   auto material = std::make_shared<Material>(LookShaders::Painted);
   material->SetName("Powerup box");
-  material->SetMainTexture(PowerupIcons::Atlas(PowerupColors()));
+  // Painted only when someone watches the frames: a headless run keeps the atlas blank.
+  constexpr int kAtlas = PowerupIcons::kColumns * PowerupIcons::kCell;
+  material->SetMainTexture(Engine::watched() ? PowerupIcons::Atlas(PowerupColors())
+                                             : std::make_shared<Texture2D>(kAtlas, kAtlas));
   return [meshes, material, pickup](GameObject& box) {
     box.name = "Powerup";
     auto* trigger = box.AddComponent<SphereCollider>();
@@ -294,7 +298,7 @@ Template Coin(AudioClipPtr pickup) {
   material->SetColor(LookShaders::LitColor, Color{0.95f, 0.7f, 0.16f, 1});
   material->SetColor(LookShaders::ShadeColor, Color{0.8f, 0.54f, 0.1f, 1});
   material->SetColor(LookShaders::SpecColor, Color{0.4f, 0.26f, 0.03f, 1});
-  material->SetMainTexture(CoinFace());
+  if (Engine::watched()) material->SetMainTexture(CoinFace());
   return [mesh, material, pickup](GameObject& coin) {
     coin.name = "Coin";
     auto* body = coin.AddComponent<Rigidbody>();
