@@ -171,30 +171,31 @@ GameObject* Block(Scene& scene, const char* name, Transform* parent, Vector3 cen
   return Visual(scene, name, parent, MeshBuilder::Box(center, size), std::move(material));
 }
 
-// A wall of the booth from `from` to `to` along `along` (x or z), `thickness` thick across, 4 m high, with a
-// window of lit glass between the sill and the lintel, parted in the middle by a mullion.
-void BoothWall(Scene& scene, Transform* b, Vector3 centre, bool alongX, std::shared_ptr<Material> walls,
-               std::shared_ptr<Material> glass) {
+// The booth's pieces, one mesh per material (a few draws for the whole booth).
+struct BoothMeshes {
+  MeshData walls, trim, glass;
+};
+
+// A wall of the booth, 8 m long along x or z, 4 m high, with a window of lit glass between the sill and the
+// lintel, parted in the middle by a mullion.
+void BoothWall(BoothMeshes& m, Vector3 centre, bool alongX) {
   const float length = 8.0f, thick = 0.3f, sill = 1.3f, lintel = 3.0f, post = 1.2f;
-  auto box = [&](const char* name, float at, float y, float len, float height, float depth,
-                 std::shared_ptr<Material> m) {
+  auto box = [&](MeshData& into, float at, float y, float len, float height, float depth) {
     const Vector3 c = alongX ? Vector3{centre.x + at, y, centre.z} : Vector3{centre.x, y, centre.z + at};
     const Vector3 size = alongX ? Vector3{len, height, depth} : Vector3{depth, height, len};
-    Block(scene, name, b, c, size, std::move(m));
+    into.Append(MeshBuilder::Box(c, size));
   };
-  const float open = length - 2 * post;
-  box("Wall", 0, (0.1f + sill) / 2, length, sill - 0.1f, thick, walls);
-  box("Wall", 0, (lintel + 4.1f) / 2, length, 4.1f - lintel, thick, walls);
-  for (float side : {-1.0f, 1.0f}) box("Wall", side * (length - post) / 2, (sill + lintel) / 2, post, lintel - sill, thick, walls);
-  box("Mullion", 0, (sill + lintel) / 2, 0.18f, lintel - sill, thick * 0.8f, walls);
-  box("Window", 0, (sill + lintel) / 2, open, lintel - sill, 0.06f, glass);
+  box(m.walls, 0, (0.1f + sill) / 2, length, sill - 0.1f, thick);
+  box(m.walls, 0, (lintel + 4.1f) / 2, length, 4.1f - lintel, thick);
+  for (float side : {-1.0f, 1.0f}) box(m.walls, side * (length - post) / 2, (sill + lintel) / 2, post, lintel - sill, thick);
+  box(m.walls, 0, (sill + lintel) / 2, 0.18f, lintel - sill, thick * 0.8f);
+  box(m.glass, 0, (sill + lintel) / 2, length - 2 * post, lintel - sill, 0.06f);
 }
 
 GameObject* BuildBooth(Scene& scene, const TrackTuning& t, Transform*& spot, ModeLook& look) {
   GameObject* booth = scene.CreateGameObject("CustomizationBooth");
   booth->transform()->SetPositionAndRotation(t.boothPosition, Quaternion::Euler(0, t.boothYawDegrees, 0));
   Transform* b = booth->transform();
-  auto walls = SceneArt::Lit("Booth", t.colors.booth);
   auto floor = SceneArt::Lit("Booth floor", {0.75f, 0.76f, 0.8f, 1});
   auto trim = SceneArt::Lit("Booth trim", t.colors.boothTrim);
   auto glass = SceneArt::Glow("Booth windows", t.colors.boothWindow);
@@ -205,19 +206,23 @@ GameObject* BuildBooth(Scene& scene, const TrackTuning& t, Transform*& spot, Mod
   auto* collider = base->AddComponent<BoxCollider>();
   collider->SetCenter({0, 0.075f, 0});
   collider->SetSize({8, 0.15f, 8});
-  // Three walls with windows; the front stays open to the camera.
-  BoothWall(scene, b, {0, 0, -3.85f}, true, walls, glass);
-  BoothWall(scene, b, {-3.85f, 0, 0}, false, walls, glass);
-  BoothWall(scene, b, {3.85f, 0, 0}, false, walls, glass);
-  Block(scene, "Roof", b, {0, 4.2f, 0}, {8.6f, 0.3f, 8.6f}, walls);
-  // A coloured fascia round the roof, corner posts at the open front and a lit sign on top.
-  Block(scene, "Fascia", b, {0, 4.25f, 4.35f}, {8.8f, 0.55f, 0.12f}, trim);
-  Block(scene, "Fascia", b, {0, 4.25f, -4.35f}, {8.8f, 0.55f, 0.12f}, trim);
+  // Three walls with windows and the roof; the front stays open to the camera.
+  BoothMeshes m;
+  BoothWall(m, {0, 0, -3.85f}, true);
+  BoothWall(m, {-3.85f, 0, 0}, false);
+  BoothWall(m, {3.85f, 0, 0}, false);
+  m.walls.Append(MeshBuilder::Box({0, 4.2f, 0}, {8.6f, 0.3f, 8.6f}));
+  // A coloured fascia round the roof, corner posts at the open front and a sign on top.
+  m.trim.Append(MeshBuilder::Box({0, 4.25f, 4.35f}, {8.8f, 0.55f, 0.12f}));
+  m.trim.Append(MeshBuilder::Box({0, 4.25f, -4.35f}, {8.8f, 0.55f, 0.12f}));
   for (float side : {-1.0f, 1.0f}) {
-    Block(scene, "Fascia", b, {side * 4.35f, 4.25f, 0}, {0.12f, 0.55f, 8.8f}, trim);
-    Block(scene, "Post", b, {side * 3.85f, 2.1f, 3.95f}, {0.42f, 4.0f, 0.3f}, trim);
+    m.trim.Append(MeshBuilder::Box({side * 4.35f, 4.25f, 0}, {0.12f, 0.55f, 8.8f}));
+    m.trim.Append(MeshBuilder::Box({side * 3.85f, 2.1f, 3.95f}, {0.42f, 4.0f, 0.3f}));
   }
-  Block(scene, "Sign", b, {0, 5.05f, 3.6f}, {4.4f, 1.0f, 0.25f}, trim);
+  m.trim.Append(MeshBuilder::Box({0, 5.05f, 3.6f}, {4.4f, 1.0f, 0.25f}));
+  Visual(scene, "Walls", b, m.walls, SceneArt::Lit("Booth", t.colors.booth));
+  Visual(scene, "Trim", b, m.trim, trim);
+  Visual(scene, "Windows", b, m.glass, glass);
   Block(scene, "Sign panel", b, {0, 5.05f, 3.75f}, {3.9f, 0.62f, 0.05f}, SceneArt::Glow("Booth sign", {1, 0.97f, 0.88f, 1}));
   Block(scene, "Lights", b, {0, 4.03f, 0}, {6, 0.05f, 6}, SceneArt::Glow("Booth lights", {1, 0.97f, 0.9f, 1}));
   GameObject* spotObject = scene.CreateGameObject("BoothSpot", b);
