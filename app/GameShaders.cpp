@@ -64,7 +64,7 @@ in vec3 vWorld;
 uniform sampler2D _MainTex;
 uniform vec4 _LitColor;
 uniform vec4 _ShadeColor;
-uniform vec4 _SpecColor;
+uniform vec4 _HighlightColor;
 uniform vec4 _LightDirection;
 uniform vec3 ovalon_CameraPosition;
 out vec4 fragColor;
@@ -74,9 +74,9 @@ void main() {
   vec3 l = -normalize(_LightDirection.xyz);
   vec3 v = normalize(ovalon_CameraPosition - vWorld);
   float ndl = max(dot(n, l), 0.0);
-  float spec = pow(max(dot(n, normalize(l + v)), 0.0), 24.0);
+  float glint = pow(max(dot(n, normalize(l + v)), 0.0), 24.0);
   float rim = pow(1.0 - abs(dot(n, v)), 3.0) * 0.45;
-  vec3 c = min(mix(_ShadeColor.rgb, _LitColor.rgb, ndl) + _SpecColor.rgb * (spec + rim), vec3(1.0));
+  vec3 c = min(mix(_ShadeColor.rgb, _LitColor.rgb, ndl) + _HighlightColor.rgb * (glint + rim), vec3(1.0));
   fragColor = vec4(c * texture(_MainTex, vUV).rgb, 1.0);
 }
 )";

@@ -29,13 +29,13 @@ CpuProgram GoldProgram() {
     static const int dirId = Shader::PropertyToID("_LightDirection");
     static const int colorId = Shader::PropertyToID(LitColor);
     static const int shadeId = Shader::PropertyToID(ShadeColor);
-    static const int specId = Shader::PropertyToID(SpecColor);
+    static const int highlightId = Shader::PropertyToID(HighlightColor);
     const Vector4* dir = Shader::globals().FindVector(dirId);
     const Vector3 d = dir ? dir->xyz() : Vector3{0.3f, -1.0f, 0.5f};
     s.userVector[0] = {(-d).normalized(), 0.0f};
     s.userColor[0] = m.GetColor(colorId);
     s.userColor[1] = m.GetColor(shadeId);
-    s.userColor[2] = m.GetColor(specId);
+    s.userColor[2] = m.GetColor(highlightId);
   };
   p.vertex = [](const DrawState& s, const VertexInput& in, VertexOutput& out) {
     out.clip = s.modelViewProjection * Vector4{in.position, 1.0f};
@@ -45,11 +45,11 @@ CpuProgram GoldProgram() {
     const Vector3 l = s.userVector[0].xyz();
     const Vector3 v = (s.cameraPosition - world).normalized();
     const float ndl = std::max(0.0f, Vector3::Dot(n, l));
-    const float spec = std::pow(std::max(0.0f, Vector3::Dot(n, (l + v).normalized())), 24.0f);
+    const float glint = std::pow(std::max(0.0f, Vector3::Dot(n, (l + v).normalized())), 24.0f);
     const float rim = std::pow(1.0f - std::fabs(Vector3::Dot(n, v)), 3.0f) * 0.45f;
     const Color lit = s.userColor[0], shade = s.userColor[1], hi = s.userColor[2];
     auto channel = [&](float a, float b, float h) {
-      return std::min(1.0f, a + (b - a) * ndl + h * (spec + rim));
+      return std::min(1.0f, a + (b - a) * ndl + h * (glint + rim));
     };
     out.color = {channel(shade.r, lit.r, hi.r), channel(shade.g, lit.g, hi.g), channel(shade.b, lit.b, hi.b), 1.0f};
   };

@@ -297,7 +297,7 @@ Template Coin(AudioClipPtr pickup) {
   material->SetName("Coin");
   material->SetColor(LookShaders::LitColor, Color{0.95f, 0.7f, 0.16f, 1});
   material->SetColor(LookShaders::ShadeColor, Color{0.8f, 0.54f, 0.1f, 1});
-  material->SetColor(LookShaders::SpecColor, Color{0.4f, 0.26f, 0.03f, 1});
+  material->SetColor(LookShaders::HighlightColor, Color{0.4f, 0.26f, 0.03f, 1});
   if (Engine::watched()) material->SetMainTexture(CoinFace());
   return [mesh, material, pickup](GameObject& coin) {
     coin.name = "Coin";
