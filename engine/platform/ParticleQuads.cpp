@@ -56,6 +56,14 @@ int ParticleQuads::Build(const ParticleSystem& system, const Camera& camera, Mes
     float half = system.CurrentSize(p) * 0.5f;
     Color col = system.CurrentColor(p);
     Vector3 r = right * half, u = up * half;
+    if (system.cameraLift > 0.0f) {
+      // Scaled about the eye: the quad keeps its place and size on the screen and comes nearer (never
+      // closer than a tenth of its distance).
+      const float k = std::max(0.1f, 1.0f - system.cameraLift / std::max(depth, 1e-3f));
+      c = eye + (c - eye) * k;
+      r = r * k;
+      u = u * k;
+    }
     int base = static_cast<int>(m_vertices.size());
     // Bottom-left, top-left, top-right, bottom-right: clockwise on screen.
     m_vertices.push_back(c - r - u);

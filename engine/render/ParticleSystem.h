@@ -81,6 +81,9 @@ class ParticleSystem : public Behaviour {
   float sizeOverLifetimeEnd = 1.0f;
   // What the window draws the particles with.
   std::shared_ptr<Material> material;
+  // Drawn this many units nearer the camera along each particle's line of sight (same place and size on
+  // the screen, only the depth moves): puffs near the ground are not cut by it. 0 draws them where they are.
+  float cameraLift = 0.0f;
 
   // The pool: at most this many particles live at once (the storage is reserved when it is set).
   int maxParticles() const { return m_maxParticles; }

@@ -29,13 +29,43 @@ std::shared_ptr<Texture2D> MakeDot() {
   return texture;
 }
 
+// A puff of dust or smoke: a soft gaussian ball, a little lumpy, with no edge anywhere (the texture's rim
+// is fully transparent, so the quad's outline never shows).
+std::shared_ptr<Texture2D> MakePuff() {
+  constexpr int size = 48;
+  auto texture = std::make_shared<Texture2D>(size, size);
+  texture->SetWrapMode(TextureWrapMode::Clamp);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / size * 2.0f - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / size * 2.0f - 1.0f;
+      const float r2 = dx * dx + dy * dy;
+      const float angle = std::atan2(dy, dx);
+      const float lumps = 0.88f + 0.06f * std::sin(angle * 3.0f + 0.7f) + 0.06f * std::sin(angle * 5.0f + 2.1f);
+      float a = std::exp(-3.2f * r2 / (lumps * lumps));
+      a *= std::clamp((1.0f - std::sqrt(r2)) * 4.0f, 0.0f, 1.0f);
+      // A little lighter on top, as if lit from above.
+      const float shade = 0.9f + 0.1f * std::clamp(dy + 0.5f, 0.0f, 1.0f);
+      texture->SetPixel(x, y, Color(shade, shade, shade, a));
+    }
+  texture->Apply();
+  return texture;
+}
+
+std::shared_ptr<Material> MakeMaterial(const char* name, std::shared_ptr<Texture2D> texture) {
+  auto m = std::make_shared<Material>(ShaderIDs::ParticleShader);
+  m->SetName(name);
+  m->SetMainTexture(std::move(texture));
+  return m;
+}
+
 const std::shared_ptr<Material>& ParticleMaterial() {
-  static const std::shared_ptr<Material> material = [] {
-    auto m = std::make_shared<Material>(ShaderIDs::ParticleShader);
-    m->SetName("Particle");
-    m->SetMainTexture(MakeDot());
-    return m;
-  }();
+  static const std::shared_ptr<Material> material = MakeMaterial("Particle", MakeDot());
+  return material;
+}
+
+const std::shared_ptr<Material>& PuffMaterial() {
+  static const std::shared_ptr<Material> material = MakeMaterial("Puff", MakePuff());
   return material;
 }
 
@@ -56,6 +86,9 @@ struct Look {
   Color fadeTo = Color(1, 1, 1, 0);
   float sizeFrom = 1.0f, sizeTo = 1.0f;
   int maxParticles = 64;
+  // Dust and smoke: the soft puff, drawn nearer the camera so the ground does not cut it.
+  bool puff = false;
+  float cameraLift = 0.0f;
 };
 
 Template Build(Look look) {
@@ -83,7 +116,8 @@ Template Build(Look look) {
     ps->sizeOverLifetimeStart = look.sizeFrom;
     ps->sizeOverLifetimeEnd = look.sizeTo;
     ps->SetMaxParticles(look.maxParticles);
-    ps->material = ParticleMaterial();
+    ps->material = look.puff ? PuffMaterial() : ParticleMaterial();
+    ps->cameraLift = look.cameraLift;
   };
 }
 
@@ -109,6 +143,8 @@ Template Fire() {
 Template Smoke() {
   Look l;
   l.name = "Smoke";
+  l.puff = true;
+  l.cameraLift = 1.5f;
   l.lifetime = {1.5f, 2.5f};
   l.speed = {0.3f, 0.9f};
   l.size = {0.6f, 1.0f};
@@ -125,6 +161,8 @@ Template Smoke() {
 Template TireSmoke() {
   Look l;
   l.name = "Tire Smoke";
+  l.puff = true;
+  l.cameraLift = 1.5f;
   l.lifetime = {0.8f, 1.4f};
   l.speed = {0.2f, 0.7f};
   l.size = {0.4f, 0.7f};
@@ -157,6 +195,8 @@ Template Oil() {
 Template Dirt() {
   Look l;
   l.name = "Dirt";
+  l.puff = true;
+  l.cameraLift = 1.5f;
   l.lifetime = {0.5f, 0.9f};
   l.speed = {1.5f, 3.5f};
   l.size = {0.15f, 0.4f};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "game/scenes/DisplayScore.h"
 #include "game/scenes/GameMenu.h"
 #include "game/scenes/RunScreens.h"
+#include "game/scenes/SceneArt.h"
 #include "game/scenes/RunScreensWidgets.h"
 #include "game/scenes/ScreenFit.h"
 #include "game/spawning/PowerupDisplay.h"
@@ -33,43 +35,10 @@ GameObject* Backdrop(GameObject* screen, float alpha) {
 }  // namespace
 
 SpritePtr OilSplatSprite() {
-  constexpr int kW = 320, kH = 180;
-  auto texture = std::make_shared<Texture2D>(kW, kH);
-  texture->SetWrapMode(TextureWrapMode::Clamp);
-  // A fixed little generator of its own: the picture is the same every time and the game's random
-  // sequence is left alone.
-  uint32_t state = 0x9E3779B9u;
-  auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-  };
-  struct Blot {
-    float x, y, r;
-  };
-  Blot blots[36];
-  for (Blot& b : blots) {
-    // Round the edges; the middle, where the car is, stays clear.
-    float x = 0, y = 0;
-    do {
-      x = next() * kW;
-      y = next() * kH;
-    } while ((x - kW / 2.0f) * (x - kW / 2.0f) / (125.0f * 125.0f) +
-                 (y - kH / 2.0f) * (y - kH / 2.0f) / (70.0f * 70.0f) <
-             1.0f);
-    b = {x, y, 8 + next() * 22};
-  }
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      float cover = 0;
-      for (const Blot& b : blots) {
-        const float d = std::hypot(x - b.x, y - b.y) / b.r;
-        cover = std::max(cover, std::clamp(1.6f - 1.6f * d * d, 0.0f, 1.0f));
-      }
-      const uint8_t a = static_cast<uint8_t>(std::lround(std::min(1.0f, cover) * 235));
-      texture->SetPixel32(x, y, {18, 14, 10, a});
-    }
-  texture->Apply();
-  return Sprite::Create(texture);
+  // A small picture stretched over the screen, painted only when someone watches the frames (a headless
+  // run never shows it and keeps it blank).
+  constexpr int kW = 256, kH = 144;
+  return Sprite::Create(Engine::watched() ? SceneArt::OilSplat(kW, kH) : std::make_shared<Texture2D>(kW, kH));
 }
 
 GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, MenuObjects& out) {

@@ -186,6 +186,72 @@ std::shared_ptr<Texture2D> StallMarking(Color floor, Color line) {
   return t;
 }
 
+std::shared_ptr<Texture2D> OilSplat(int width, int height) {
+  auto t = Make("Oil splat", width, height, false);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  // Splats in units of the height: centre, radius, and a phase for the rim's wobble.
+  struct Splat {
+    float x, y, r, phase;
+  };
+  const Splat splats[] = {{0.06f, 0.84f, 0.3f, 0.0f}, {1.72f, 0.9f, 0.26f, 1.7f}, {1.66f, 0.12f, 0.22f, 3.1f},
+                          {0.18f, 0.1f, 0.18f, 4.4f}, {0.95f, 1.02f, 0.12f, 2.2f}};
+  // Drips running down from the upper splats: x, top, bottom, width.
+  const float drips[][4] = {{0.16f, 0.8f, 0.5f, 0.022f}, {0.27f, 0.72f, 0.58f, 0.016f}, {1.6f, 0.86f, 0.48f, 0.02f},
+                            {1.78f, 0.8f, 0.62f, 0.014f}, {0.93f, 0.95f, 0.8f, 0.012f}};
+  const float aspect = w / h;
+  // Droplets on rays between the spikes: their centres (in the splat's units) and radii.
+  float drops[5][6][3];
+  for (int i = 0; i < 5; ++i)
+    for (int k = 0; k < 6; ++k) {
+      const float ra = splats[i].phase * 1.3f + static_cast<float>(k) * 1.047f, rr = 1.25f + 0.22f * static_cast<float>(k % 3);
+      drops[i][k][0] = rr * std::cos(ra);
+      drops[i][k][1] = rr * std::sin(ra);
+      drops[i][k][2] = 0.07f + 0.03f * static_cast<float>(k % 2);
+    }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float px = (static_cast<float>(x) + 0.5f) / h, py = (static_cast<float>(y) + 0.5f) / h;
+      float cover = 0.0f, gloss = 0.0f;
+      for (int i = 0; i < 5; ++i) {
+        const Splat& s = splats[i];
+        const float dx = (px - s.x * aspect / 1.7778f) / s.r, dy = (py - s.y) / s.r;
+        const float d2 = dx * dx + dy * dy;
+        if (d2 > 4.0f) continue;
+        const float d = std::sqrt(d2), a = std::atan2(dy, dx);
+        // A ragged rim with thin spikes flung out of it.
+        const float rim = 0.78f + 0.12f * std::sin(5 * a + s.phase) + 0.07f * std::sin(11 * a + 2 * s.phase);
+        float spike = std::max(0.0f, std::sin(7 * a + 3 * s.phase));
+        spike *= spike * spike;                         // the 24th power, by squaring: thin spikes
+        spike *= spike;
+        spike *= spike;
+        spike *= spike * 0.75f;
+        const float edge = std::max(rim, rim + spike * (1.6f - d));
+        cover = std::max(cover, Mathf::Clamp01((edge - d) * 14.0f));
+        // The wet highlight towards the upper left of each body.
+        gloss = std::max(gloss, Mathf::Clamp01(1.0f - std::hypot(dx + 0.3f, dy - 0.32f) * 3.2f));
+        // Droplets on rays between the spikes.
+        for (const auto& drop : drops[i]) {
+          const float ddx = dx - drop[0], ddy = dy - drop[1];
+          const float d2drop = ddx * ddx + ddy * ddy;
+          if (d2drop < 0.04f) cover = std::max(cover, Mathf::Clamp01((drop[2] - std::sqrt(d2drop)) * 30.0f));
+        }
+      }
+      for (const auto& dr : drips) {
+        const float dx = std::fabs(px - dr[0] * aspect / 1.7778f);
+        if (py > dr[1] || py < dr[2] - dr[3] * 2.0f) continue;
+        // A thin run ending in a round drop.
+        const float body = (dr[3] * 0.7f - dx) * 120.0f;
+        const float drop = (dr[3] * 1.3f - std::hypot(dx, py - dr[2])) * 120.0f;
+        cover = std::max(cover, Mathf::Clamp01(std::max(py >= dr[2] ? body : -1.0f, drop)));
+      }
+      const float g = gloss * gloss * 0.5f;
+      const Color oil{0.07f + g, 0.055f + g, 0.04f + g * 1.1f, cover * 0.93f};
+      t->SetPixel(x, y, oil);
+    }
+  t->Apply();
+  return t;
+}
+
 std::shared_ptr<Material> Lit(const char* name, Color color, std::shared_ptr<Texture2D> texture) {
   auto m = std::make_shared<Material>("Standard");
   m->SetName(name);

@@ -32,6 +32,11 @@ std::shared_ptr<Texture2D> Crowd(Color seats);
 // A stall box: the floor with a white outline.
 std::shared_ptr<Texture2D> StallMarking(Color floor, Color line);
 
+// Oil thrown on the screen (a HUD overlay of `width` x `height` texels): a few glossy splats with ragged,
+// spiky rims at the edges and corners, droplets flung round them and drips running down; the middle stays
+// clear. Cheap enough to paint at start-up.
+std::shared_ptr<Texture2D> OilSplat(int width, int height);
+
 // A lit material ("Standard") with a colour and an optional texture.
 std::shared_ptr<Material> Lit(const char* name, Color color, std::shared_ptr<Texture2D> texture = nullptr);
 // An alpha-blended one, drawn from both sides ("Sprites/Default").

@@ -38,6 +38,33 @@ BodyStyle::Part ReadPart(const AssetReader& r) {
   return part;
 }
 
+// The colour table; with a base, every colour is optional and falls back on the base's.
+TrackTuning::Colors ReadColors(const AssetReader& c, const TrackTuning::Colors* base) {
+  TrackTuning::Colors k = base ? *base : TrackTuning::Colors{};
+  auto read = [&](const char* field, Color& into) {
+    if (!base || c.Has(field)) into = ReadColor(c, field);
+  };
+  read("sky", k.sky);
+  read("asphalt", k.asphalt);
+  read("apron", k.apron);
+  read("dirt", k.dirt);
+  read("grass", k.grass);
+  read("wall", k.wall);
+  read("wallStripe", k.wallStripe);
+  read("line", k.line);
+  read("pitLine", k.pitLine);
+  read("stall", k.stall);
+  read("booth", k.booth);
+  read("grandstand", k.grandstand);
+  read("skyTop", k.skyTop);
+  read("hills", k.hills);
+  read("mountains", k.mountains);
+  read("fields", k.fields);
+  read("boothTrim", k.boothTrim);
+  read("boothWindow", k.boothWindow);
+  return k;
+}
+
 void Positive(const AssetReader& r, std::string_view field, float value) {
   if (!(value > 0)) r.Fail(field, "must be positive");
 }
@@ -124,20 +151,25 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   t.lightColor = ReadColor(l, "color");
   t.ambientColor = ReadColor(l, "ambient");
 
-  AssetReader c = r.Object("colors");
-  Colors& k = t.colors;
-  k.sky = ReadColor(c, "sky");
-  k.asphalt = ReadColor(c, "asphalt");
-  k.apron = ReadColor(c, "apron");
-  k.dirt = ReadColor(c, "dirt");
-  k.grass = ReadColor(c, "grass");
-  k.wall = ReadColor(c, "wall");
-  k.wallStripe = ReadColor(c, "wallStripe");
-  k.line = ReadColor(c, "line");
-  k.pitLine = ReadColor(c, "pitLine");
-  k.stall = ReadColor(c, "stall");
-  k.booth = ReadColor(c, "booth");
-  k.grandstand = ReadColor(c, "grandstand");
+  t.colors = ReadColors(r.Object("colors"), nullptr);
+  for (Look& look : t.looks) look = {false, t.colors, t.lightDirection, t.lightColor, t.ambientColor};
+  if (r.Has("modeLooks")) {
+    AssetReader looks = r.Object("modeLooks");
+    for (const auto& [name, value] : looks.json().items()) {
+      const std::optional<GameMode> mode = GameModes::FromName(name);
+      if (!mode) looks.Fail(name, "is not a game mode");
+      AssetReader m = looks.Object(name);
+      Look& look = t.looks[static_cast<size_t>(*mode)];
+      look.own = true;
+      if (m.Has("colors")) look.colors = ReadColors(m.Object("colors"), &t.colors);
+      if (m.Has("light")) {
+        AssetReader ml = m.Object("light");
+        if (ml.Has("direction")) look.lightDirection = ReadVector3(ml, "direction");
+        if (ml.Has("color")) look.lightColor = ReadColor(ml, "color");
+        if (ml.Has("ambient")) look.ambientColor = ReadColor(ml, "ambient");
+      }
+    }
+  }
   return t;
 }
 

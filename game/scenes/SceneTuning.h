@@ -3,12 +3,14 @@
 // styles (assets/bodies.json) and the managers' values (assets/tuning.json). A missing or malformed asset
 // throws AssetError naming the file and the field, so a bad edit is caught when the scene loads.
 // Every value is the asset's: the fields start at 0 and no default here can disagree with it.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "game/core/GameMode.h"
 #include "game/scenes/MeshBuilder.h"
 
 namespace ovalon {
@@ -50,7 +52,18 @@ struct TrackTuning {
   Color lightColor = Color::white(), ambientColor{0.4f, 0.4f, 0.45f, 1};
   struct Colors {
     Color sky, asphalt, apron, dirt, grass, wall, wallStripe, line, pitLine, stall, booth, grandstand;
+    // The backdrop: the sky's zenith (sky is its horizon), the hills round the stadium, the mountains
+    // beyond them, the fields between; the booth's trim and its lit windows.
+    Color skyTop, hills, mountains, fields, boothTrim, boothWindow;
   } colors;
+  // A mode's own look ("modeLooks" by mode name): its colours and light, each falling back on the ones above.
+  struct Look {
+    bool own = false;  // false: the mode looks like the base
+    Colors colors;
+    Vector3 lightDirection;
+    Color lightColor, ambientColor;
+  };
+  std::array<Look, kGameModeCount> looks;  // by GameMode
 
   float outerWallXRadius() const { return maxXRadius + outerApron; }
   float outerWallZRadius() const { return maxZRadius + outerApron; }

@@ -16,7 +16,9 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "game/core/TrackManager.h"
+#include "game/scenes/Backdrop.h"
 #include "game/scenes/MeshBuilder.h"
+#include "game/scenes/ModeLook.h"
 #include "game/scenes/SceneArt.h"
 #include "game/scenes/SceneLayers.h"
 
@@ -86,21 +88,29 @@ GameObject* StartLine(Scene& scene, Transform* parent, const TrackTuning& t, con
                 SceneArt::Lit("Start line", Color::white(), SceneArt::Checker(16, 2)));
 }
 
-GameObject* BuildStandardTrack(Scene& scene, const TrackTuning& t, const Rings& r) {
+GameObject* BuildStandardTrack(Scene& scene, const TrackTuning& t, const Rings& r, ModeLook& look) {
   GameObject* root = scene.CreateGameObject("StandardTrack");
   const TrackTuning::Colors& c = t.colors;
   const float width = t.maxXRadius - t.minXRadius;
+  const float lines = t.laneLineWidth / width;
+  auto asphalt = SceneArt::Lit("Asphalt", Color::white(), SceneArt::Asphalt(c.asphalt, c.line, lines));
+  look.AddPicture(asphalt, [lines](const TrackTuning::Colors& k) { return SceneArt::Asphalt(k.asphalt, k.line, lines); });
   Visual(scene, "RacingSurface", root->transform(), MeshBuilder::Band(r.inner, r.outer, t.segments, 0, 0, 1, 16),
-         SceneArt::Lit("Asphalt", Color::white(), SceneArt::Asphalt(c.asphalt, c.line, t.laneLineWidth / width)));
+         asphalt);
   // The apron inside the inner edge carries the pit lane's two lines.
   const float apronWidth = t.minXRadius - t.infieldXRadius();
   const float pitHalf = 2.2f;
   const float u0 = (t.pitLaneXRadius - pitHalf - t.infieldXRadius()) / apronWidth;
   const float u1 = (t.pitLaneXRadius + pitHalf - t.infieldXRadius()) / apronWidth;
-  Visual(scene, "Apron", root->transform(), MeshBuilder::Band(r.infield, r.inner, t.segments, 0, 0, 1, 8),
-         SceneArt::Lit("Apron", Color::white(), SceneArt::Apron(c.apron, c.pitLine, u0, u1, 0.25f / apronWidth)));
-  Visual(scene, "OuterApron", root->transform(), MeshBuilder::Band(r.outer, r.outerWall, t.segments, 0, 0, 1, 8),
-         SceneArt::Lit("Outer apron", Color::white(), SceneArt::Apron(c.apron, c.pitLine, -1, -1, 0)));
+  const float pitLines = 0.25f / apronWidth;
+  auto apron = SceneArt::Lit("Apron", Color::white(), SceneArt::Apron(c.apron, c.pitLine, u0, u1, pitLines));
+  look.AddPicture(apron, [u0, u1, pitLines](const TrackTuning::Colors& k) {
+    return SceneArt::Apron(k.apron, k.pitLine, u0, u1, pitLines);
+  });
+  Visual(scene, "Apron", root->transform(), MeshBuilder::Band(r.infield, r.inner, t.segments, 0, 0, 1, 8), apron);
+  auto outer = SceneArt::Lit("Outer apron", Color::white(), SceneArt::Apron(c.apron, c.pitLine, -1, -1, 0));
+  look.AddPicture(outer, [](const TrackTuning::Colors& k) { return SceneArt::Apron(k.apron, k.pitLine, -1, -1, 0); });
+  Visual(scene, "OuterApron", root->transform(), MeshBuilder::Band(r.outer, r.outerWall, t.segments, 0, 0, 1, 8), outer);
   RoadCollision(scene, root->transform(), r, t.segments);
   StartLine(scene, root->transform(), t, r);
   return root;
@@ -117,10 +127,12 @@ GameObject* BuildDirtTrack(Scene& scene, const TrackTuning& t, const Rings& r) {
 }
 
 // A wall with the catch fence on its track side; the collider stands as high as both.
-GameObject* BuildWall(Scene& scene, const char* name, OvalRing inner, bool trackOutside, const TrackTuning& t) {
+GameObject* BuildWall(Scene& scene, const char* name, OvalRing inner, bool trackOutside, const TrackTuning& t,
+                      ModeLook& look) {
   MeshData wall = MeshBuilder::Wall(inner, t.wallThickness, t.wallHeight, t.segments, 12.0f);
-  GameObject* go = Visual(scene, name, nullptr, wall,
-                          SceneArt::Lit(name, Color::white(), SceneArt::Wall(t.colors.wall, t.colors.wallStripe)));
+  auto material = SceneArt::Lit(name, Color::white(), SceneArt::Wall(t.colors.wall, t.colors.wallStripe));
+  look.AddPicture(material, [](const TrackTuning::Colors& k) { return SceneArt::Wall(k.wall, k.wallStripe); });
+  GameObject* go = Visual(scene, name, nullptr, wall, material);
   OvalRing face = trackOutside ? inner.Grown(t.wallThickness) : inner;
   MeshData fence = MeshBuilder::RingFace(face, t.segments, t.wallHeight, t.wallHeight + t.fenceHeight, !trackOutside,
                                          0, kTwoPi, 3.0f);
@@ -161,21 +173,59 @@ GameObject* Block(Scene& scene, const char* name, Transform* parent, Vector3 cen
   return Visual(scene, name, parent, MeshBuilder::Box(center, size), std::move(material));
 }
 
-GameObject* BuildBooth(Scene& scene, const TrackTuning& t, Transform*& spot) {
+// The booth's pieces, one mesh per material (a few draws for the whole booth).
+struct BoothMeshes {
+  MeshData walls, trim, glass;
+};
+
+// A wall of the booth, 8 m long along x or z, 4 m high, with a window of lit glass between the sill and the
+// lintel, parted in the middle by a mullion.
+void BoothWall(BoothMeshes& m, Vector3 centre, bool alongX) {
+  const float length = 8.0f, thick = 0.3f, sill = 1.3f, lintel = 3.0f, post = 1.2f;
+  auto box = [&](MeshData& into, float at, float y, float len, float height, float depth) {
+    const Vector3 c = alongX ? Vector3{centre.x + at, y, centre.z} : Vector3{centre.x, y, centre.z + at};
+    const Vector3 size = alongX ? Vector3{len, height, depth} : Vector3{depth, height, len};
+    into.Append(MeshBuilder::Box(c, size));
+  };
+  box(m.walls, 0, (0.1f + sill) / 2, length, sill - 0.1f, thick);
+  box(m.walls, 0, (lintel + 4.1f) / 2, length, 4.1f - lintel, thick);
+  for (float side : {-1.0f, 1.0f}) box(m.walls, side * (length - post) / 2, (sill + lintel) / 2, post, lintel - sill, thick);
+  box(m.walls, 0, (sill + lintel) / 2, 0.18f, lintel - sill, thick * 0.8f);
+  box(m.glass, 0, (sill + lintel) / 2, length - 2 * post, lintel - sill, 0.06f);
+}
+
+GameObject* BuildBooth(Scene& scene, const TrackTuning& t, Transform*& spot, ModeLook& look) {
   GameObject* booth = scene.CreateGameObject("CustomizationBooth");
   booth->transform()->SetPositionAndRotation(t.boothPosition, Quaternion::Euler(0, t.boothYawDegrees, 0));
   Transform* b = booth->transform();
-  auto walls = SceneArt::Lit("Booth", t.colors.booth);
   auto floor = SceneArt::Lit("Booth floor", {0.75f, 0.76f, 0.8f, 1});
+  auto trim = SceneArt::Lit("Booth trim", t.colors.boothTrim);
+  auto glass = SceneArt::Glow("Booth windows", t.colors.boothWindow);
+  look.AddColor(trim, &TrackTuning::Colors::boothTrim);
+  look.AddColor(glass, &TrackTuning::Colors::boothWindow);
   GameObject* base = Block(scene, "Floor", b, {0, 0.075f, 0}, {8, 0.15f, 8}, floor);
   base->layer = SceneLayers::Infield;
   auto* collider = base->AddComponent<BoxCollider>();
   collider->SetCenter({0, 0.075f, 0});
   collider->SetSize({8, 0.15f, 8});
-  Block(scene, "Back", b, {0, 2.1f, -3.85f}, {8, 4, 0.3f}, walls);
-  Block(scene, "Left", b, {-3.85f, 2.1f, 0}, {0.3f, 4, 8}, walls);
-  Block(scene, "Right", b, {3.85f, 2.1f, 0}, {0.3f, 4, 8}, walls);
-  Block(scene, "Roof", b, {0, 4.2f, 0}, {8.6f, 0.3f, 8.6f}, walls);
+  // Three walls with windows and the roof; the front stays open to the camera.
+  BoothMeshes m;
+  BoothWall(m, {0, 0, -3.85f}, true);
+  BoothWall(m, {-3.85f, 0, 0}, false);
+  BoothWall(m, {3.85f, 0, 0}, false);
+  m.walls.Append(MeshBuilder::Box({0, 4.2f, 0}, {8.6f, 0.3f, 8.6f}));
+  // A coloured fascia round the roof, corner posts at the open front and a sign on top.
+  m.trim.Append(MeshBuilder::Box({0, 4.25f, 4.35f}, {8.8f, 0.55f, 0.12f}));
+  m.trim.Append(MeshBuilder::Box({0, 4.25f, -4.35f}, {8.8f, 0.55f, 0.12f}));
+  for (float side : {-1.0f, 1.0f}) {
+    m.trim.Append(MeshBuilder::Box({side * 4.35f, 4.25f, 0}, {0.12f, 0.55f, 8.8f}));
+    m.trim.Append(MeshBuilder::Box({side * 3.85f, 2.1f, 3.95f}, {0.42f, 4.0f, 0.3f}));
+  }
+  m.trim.Append(MeshBuilder::Box({0, 5.05f, 3.6f}, {4.4f, 1.0f, 0.25f}));
+  Visual(scene, "Walls", b, m.walls, SceneArt::Lit("Booth", t.colors.booth));
+  Visual(scene, "Trim", b, m.trim, trim);
+  Visual(scene, "Windows", b, m.glass, glass);
+  Block(scene, "Sign panel", b, {0, 5.05f, 3.75f}, {3.9f, 0.62f, 0.05f}, SceneArt::Glow("Booth sign", {1, 0.97f, 0.88f, 1}));
   Block(scene, "Lights", b, {0, 4.03f, 0}, {6, 0.05f, 6}, SceneArt::Glow("Booth lights", {1, 0.97f, 0.9f, 1}));
   GameObject* spotObject = scene.CreateGameObject("BoothSpot", b);
   spotObject->transform()->SetLocalPosition({0, 0.15f, 0});
@@ -203,11 +253,21 @@ void BuildStand(Scene& scene, Transform* parent, const TrackTuning& t, OvalRing 
   Visual(scene, "Terraces", parent, risers, concrete);
 }
 
-void BuildSurroundings(Scene& scene, const TrackTuning& t, const Rings& r) {
+void BuildSurroundings(Scene& scene, const TrackTuning& t, const Rings& r, ModeLook& look) {
   GameObject* root = scene.CreateGameObject("Surroundings");
   Transform* p = root->transform();
   auto grass = SceneArt::Lit("Grass", Color::white(), SceneArt::Grass(t.colors.grass));
-  Visual(scene, "Ground", p, Planar(MeshBuilder::Band(r.roadTo, r.roadTo.Grown(220), 128, 0, 0, 1, 10), 8), grass);
+  look.AddPicture(grass, [](const TrackTuning::Colors& k) { return SceneArt::Grass(k.grass); });
+  const OvalRing groundEdge = r.roadTo.Grown(220);
+  Visual(scene, "Ground", p, Planar(MeshBuilder::Band(r.roadTo, groundEdge, 128, 0, 0, 1, 10), 8), grass);
+
+  // The sky, the hills and the mountains round it all.
+  const Backdrop::Materials backdrop = Backdrop::Build(scene, t.colors, groundEdge);
+  look.AddPicture(backdrop.sky, [](const TrackTuning::Colors& k) { return Backdrop::Sky(k); });
+  look.AddPicture(backdrop.hills, [](const TrackTuning::Colors& k) { return Backdrop::Hills(k.hills, k.sky, 0.35f); });
+  look.AddPicture(backdrop.mountains,
+                  [](const TrackTuning::Colors& k) { return Backdrop::Hills(k.mountains, k.sky, 0.6f); });
+  look.AddColor(backdrop.fields, &TrackTuning::Colors::fields);
 
   const TrackTuning::Grandstand& g = t.grandstand;
   BuildStand(scene, p, t, r.roadTo, g.arcStart, g.arcEnd, g.rows);
@@ -253,19 +313,23 @@ TrackObjects TrackBuilder::Build(Scene& scene, const TrackTuning& t) {
   TrackObjects out;
   const Rings r = RingsOf(t);
   ApplyLight(t);
-  out.standardTrack = BuildStandardTrack(scene, t, r);
+  // The modes' own looks: every material below that a look repaints is handed to it.
+  ModeLook& look = *scene.CreateGameObject("ModeLook")->AddComponent<ModeLook>();
+  look.looks = t.looks;
+  out.standardTrack = BuildStandardTrack(scene, t, r, look);
   out.dirtTrack = BuildDirtTrack(scene, t, r);
   out.dirtTrack->SetActive(false);
-  out.wall = BuildWall(scene, "WallCollision", r.outerWall, false, t);
-  out.infieldWall = BuildWall(scene, "InfieldWall", r.infieldBack, true, t);
+  out.wall = BuildWall(scene, "WallCollision", r.outerWall, false, t, look);
+  out.infieldWall = BuildWall(scene, "InfieldWall", r.infieldBack, true, t, look);
 
   // Grass only: no car gets past the infield wall, and the booth has a floor of its own.
-  Visual(scene, "Infield", nullptr, MeshBuilder::Disc(r.infieldBack, t.segments, 0, 8),
-         SceneArt::Lit("Infield", Color::white(), SceneArt::Grass(t.colors.grass)));
+  auto infield = SceneArt::Lit("Infield", Color::white(), SceneArt::Grass(t.colors.grass));
+  look.AddPicture(infield, [](const TrackTuning::Colors& k) { return SceneArt::Grass(k.grass); });
+  Visual(scene, "Infield", nullptr, MeshBuilder::Disc(r.infieldBack, t.segments, 0, 8), infield);
 
   out.pitLaneParent = BuildPitStalls(scene, t);
-  out.boothObject = BuildBooth(scene, t, out.booth);
-  BuildSurroundings(scene, t, r);
+  out.boothObject = BuildBooth(scene, t, out.booth, look);
+  BuildSurroundings(scene, t, r, look);
 
   auto* track = scene.CreateGameObject("TrackManager")->AddComponent<TrackManager>();
   track->minXRadius = t.minXRadius;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
@@ -18,7 +19,9 @@
 #include "engine/render/Texture2D.h"
 #include "game/spawning/Coin.h"
 #include "game/spawning/Crate.h"
+#include "game/presentation/LookShaders.h"
 #include "game/spawning/Powerup.h"
+#include "game/spawning/PowerupIcons.h"
 #include "game/spawning/SpecialCollect.h"
 
 namespace ovalon::PickupLooks {
@@ -64,6 +67,27 @@ std::shared_ptr<Mesh> ColouredCube(const std::string& name, float size, const st
   return mesh;
 }
 
+// A powerup box of side `size`: every face shows cell `icon` of the icon atlas upright (the top face with its
+// top towards +z), shaded by its facing through the vertex colours.
+std::shared_ptr<Mesh> IconCube(const std::string& name, float size, int icon) {
+  std::array<Color, 6> white;
+  white.fill(Color::white());
+  auto mesh = ColouredCube(name, size, white);
+  std::vector<Vector2> uvs;
+  const std::vector<Vector3>& vertices = mesh->vertices();
+  const std::vector<Vector3>& normals = mesh->normals();
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Vector3 p = vertices[i] * (2.0f / size), n = normals[i];
+    // Across the face as seen from outside, and up it.
+    Vector2 face;
+    if (std::fabs(n.y) > 0.5f) face = {p.x, n.y * p.z};
+    else face = {n.x * p.z - n.z * p.x, p.y};
+    uvs.push_back(PowerupIcons::CellUV(icon, {(face.x + 1) * 0.5f, (face.y + 1) * 0.5f}));
+  }
+  mesh->SetUVs(uvs);
+  return mesh;
+}
+
 std::shared_ptr<Mesh> PlainCube(const std::string& name, float size) {
   std::array<Color, 6> white;
   white.fill(Color::white());
@@ -73,16 +97,20 @@ std::shared_ptr<Mesh> PlainCube(const std::string& name, float size) {
 // A disc of radius r and thickness t facing along z, its rim made of `segments` quads.
 std::shared_ptr<Mesh> Disc(float r, float t, int segments) {
   std::vector<Vector3> vertices, normals;
+  std::vector<Vector2> uvs;
   std::vector<int> triangles;
   const float h = t * 0.5f;
   for (float side : {1.0f, -1.0f}) {
     const int centre = static_cast<int>(vertices.size());
     vertices.push_back({0, 0, side * h});
     normals.push_back({0, 0, side});
+    uvs.push_back({0.5f, 0.5f});
     for (int i = 0; i < segments; ++i) {
       const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
       vertices.push_back({r * std::cos(a), r * std::sin(a), side * h});
       normals.push_back({0, 0, side});
+      // The face picture, read the right way round from both sides.
+      uvs.push_back({0.5f + 0.5f * side * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
     for (int i = 0; i < segments; ++i) {
       const int a = centre + 1 + i, b = centre + 1 + (i + 1) % segments;
@@ -98,12 +126,14 @@ std::shared_ptr<Mesh> Disc(float r, float t, int segments) {
       for (float z : {h, -h}) {
         vertices.push_back({r * std::cos(a), r * std::sin(a), z});
         normals.push_back({std::cos(a), std::sin(a), 0});
+        uvs.push_back({0.5f, 0.98f});  // the milled edge: the face's outer ring
       }
     triangles.insert(triangles.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
   }
   auto mesh = std::make_shared<Mesh>("Coin");
   mesh->SetVertices(vertices);
   mesh->SetNormals(normals);
+  mesh->SetUVs(uvs);
   mesh->SetTriangles(triangles);
   return mesh;
 }
@@ -145,6 +175,30 @@ std::shared_ptr<Texture2D> OilTexture() {
       const float sheen = std::max(0.0f, 1.0f - std::hypot(dx + 0.3f, dy - 0.3f) * 2.2f) * 0.25f;
       const float v = 0.04f + sheen + 0.02f * Noise(x, y, 3);
       t->SetPixel(x, y, {v, v, v * 1.2f, alpha});
+    }
+  t->Apply();
+  return t;
+}
+
+// The coin's face, to multiply its gold by: a raised rim, a groove inside it and a star in the middle.
+std::shared_ptr<Texture2D> CoinFace() {
+  constexpr int n = 64;
+  auto t = std::make_shared<Texture2D>(n, n);
+  t->SetName("Coin face");
+  t->SetWrapMode(TextureWrapMode::Clamp);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      // A five-pointed star: its radius swings between the points and the notches.
+      const float a = std::atan2(dy, dx) + Mathf::PI / 2;
+      const float k = std::fabs(std::fmod(a * 5.0f / (2.0f * Mathf::PI) + 10.0f, 1.0f) - 0.5f) * 2.0f;
+      const float star = 0.22f + 0.26f * (1.0f - k);
+      float v = 0.86f;
+      if (d > 0.84f) v = 1.0f;                                   // the rim
+      else if (d > 0.76f) v = 0.68f;                             // the groove
+      else if (d < star) v = d < star - 0.05f ? 1.0f : 0.72f;    // the star, with an edge
+      t->SetPixel(x, y, {v, v, v, 1});
     }
   t->Apply();
   return t;
@@ -192,17 +246,20 @@ const std::array<Color, 8>& PowerupColors() {
 
 Template PowerupBox(AudioClipPtr pickup) {
   // The meshes are shared by every box.
+  static_assert(PowerupIcons::kIcons == 8 + 1, "eight powerups and the mystery box: the spawner draws among them");
+  // One mesh per kind (the last the mystery box), each showing its own cell of one shared icon atlas.
   std::vector<std::shared_ptr<Mesh>> meshes;
-  for (size_t i = 0; i < PowerupColors().size(); ++i) {
-    std::array<Color, 6> faces;
-    faces.fill(PowerupColors()[i]);
-    meshes.push_back(ColouredCube("Powerup " + std::to_string(i), 1.4f, faces));
+  for (int i = 0; i < PowerupIcons::kIcons; ++i) {
+    const bool mystery = i == PowerupIcons::kIcons - 1;
+    meshes.push_back(IconCube(mystery ? std::string("Mystery powerup") : "Powerup " + std::to_string(i), 1.4f, i));
   }
-  std::array<Color, 6> mystery;
-  for (size_t f = 0; f < mystery.size(); ++f) mystery[f] = PowerupColors()[(f * 3) % PowerupColors().size()];
-  meshes.push_back(ColouredCube("Mystery powerup", 1.4f, mystery));
-  auto material = std::make_shared<Material>("Sprites/Default");
+  LookShaders::Register();
+  auto material = std::make_shared<Material>(LookShaders::Painted);
   material->SetName("Powerup box");
+  // Painted only when someone watches the frames: a headless run keeps the atlas blank.
+  constexpr int kAtlas = PowerupIcons::kColumns * PowerupIcons::kCell;
+  material->SetMainTexture(Engine::watched() ? PowerupIcons::Atlas(PowerupColors())
+                                             : std::make_shared<Texture2D>(kAtlas, kAtlas));
   return [meshes, material, pickup](GameObject& box) {
     box.name = "Powerup";
     auto* trigger = box.AddComponent<SphereCollider>();
@@ -234,7 +291,14 @@ Template PowerupBox(AudioClipPtr pickup) {
 
 Template Coin(AudioClipPtr pickup) {
   auto mesh = Disc(0.65f, 0.16f, 20);
-  auto material = Lit("Coin", Color{1.0f, 0.8f, 0.2f, 1});
+  // Polished gold: warm and deep on the side away from the light, bright and glinting on the lit side.
+  LookShaders::Register();
+  auto material = std::make_shared<Material>(LookShaders::Gold);
+  material->SetName("Coin");
+  material->SetColor(LookShaders::LitColor, Color{0.95f, 0.7f, 0.16f, 1});
+  material->SetColor(LookShaders::ShadeColor, Color{0.8f, 0.54f, 0.1f, 1});
+  material->SetColor(LookShaders::HighlightColor, Color{0.4f, 0.26f, 0.03f, 1});
+  if (Engine::watched()) material->SetMainTexture(CoinFace());
   return [mesh, material, pickup](GameObject& coin) {
     coin.name = "Coin";
     auto* body = coin.AddComponent<Rigidbody>();
