@@ -31,6 +31,8 @@ void PlayerHealth::RestoreHealth() {
   maxHealth = PowerupUpgrades::totalHealth();
   Health = maxHealth;
   backwardsTimer = 0;
+  // A new start touches nothing it touched before (a wall gone with the car away may not have said so).
+  wallContacts = 0;
   lastWreckCause = WreckCause::None;
   if (m_carPhysics) {
     m_carPhysics->isWrecked = false;
@@ -98,8 +100,13 @@ float PlayerHealth::ContactDamage(const Collision& collision) const {
   return damage;
 }
 
+bool PlayerHealth::IsWall(const Collision& collision) const {
+  return collision.gameObject && ((1 << collision.gameObject->layer) & wallLayers) != 0;
+}
+
 void PlayerHealth::OnCollisionEnter(const Collision& collision) {
   if (!m_transform) m_transform = transform();
+  if (IsWall(collision)) ++wallContacts;
   RunEvents::Report(PlayerCollisionEntered{collision});
   if (Health <= 0) {
     Health = 0;
@@ -121,6 +128,7 @@ void PlayerHealth::OnCollisionEnter(const Collision& collision) {
 }
 
 void PlayerHealth::OnCollisionExit(const Collision& collision) {
+  if (IsWall(collision) && wallContacts > 0) --wallContacts;
   RunEvents::Report(PlayerCollisionExited{collision});
 }
 
@@ -134,6 +142,14 @@ void PlayerHealth::FixedUpdate() {
   }
   // 2.
   if (invincible || !m_rigidbody || !m_carPhysics) return;
+  // A car scraping along a wall wears its health away.
+  if (wallContacts > 0 && wallScrapePerSecond > 0 && !m_metal && Health > 0) {
+    Health -= wallScrapePerSecond * Time::fixedDeltaTime();
+    if (Health < 0) {
+      Wreck(WreckCause::Health);
+      return;
+    }
+  }
   // 3. Too slow.
   const float slow = 0.5f * m_carPhysics->speed;
   if (m_rigidbody->velocity().sqrMagnitude() < slow * slow) Wreck(WreckCause::Slow);

@@ -36,6 +36,12 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   CarPhysics* m_carPhysics = nullptr;
   // Contacts do no damage; the low-speed and wrong-way rules are off.
   bool invincible = false;
+  // Scraping along a wall: the layers that count as walls (scene data) and the health a second of contact
+  // costs (tuning; 0: walls cost only their contact damage).
+  int wallLayers = 0;
+  float wallScrapePerSecond = 0.0f;
+  // How many of the walls' colliders the car touches now.
+  int wallContacts = 0;
   float defaultMass = 1.0f;
   // The run screens and the index of the run-ended screen among them (scene data).
   ScreenSwitch* m_gameplayCanvas = nullptr;
@@ -77,6 +83,7 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   void Update() override;
   void OnCollisionEnter(const Collision& collision) override;
   void OnCollisionExit(const Collision& collision) override;
+  bool IsWall(const Collision& collision) const;
 
  private:
   Routine ShowRunEnded();

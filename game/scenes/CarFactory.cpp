@@ -192,7 +192,9 @@ GameObject* BuildPlayerCar(Scene& scene, const BodyStyle& body, const GameTuning
 
   car->AddComponent<PlayerController>();
 
-  car->AddComponent<PlayerHealth>();
+  auto* health = car->AddComponent<PlayerHealth>();
+  health->wallLayers = 1 << SceneLayers::Wall;
+  health->wallScrapePerSecond = tuning.playerWallScrape;
   car->AddComponent<CrashEffects>();
   car->AddComponent<RacerController>()->SetEnabled(false);
   car->AddComponent<WreckFire>();

@@ -253,6 +253,8 @@ GameTuning GameTuning::Load(std::string_view asset) {
     return out;
   };
   t.playerCar = car(r.Object("playerCar"));
+  t.playerWallScrape = r.Object("playerCar").Float("wallScrapePerSecond");
+  if (!(t.playerWallScrape >= 0)) r.Object("playerCar").Fail("wallScrapePerSecond", "must not be negative");
   t.racer = car(r.Object("racer"));
 
   AssetReader m = r.Object("menu");

@@ -112,6 +112,8 @@ struct GameTuning {
     float wreckIfAirborne = 0;
     float angularAcceleration = 0;
   } playerCar, racer;
+  // Health a second of scraping along a wall costs the player's car.
+  float playerWallScrape = 0;
   struct Menu {
     float orbitDegreesPerSecond = 0, orbitHeight = 0, orbitDistance = 0, returnDelay = 0;
   } menu;

@@ -111,6 +111,45 @@ TEST_F(PlayerHealthTest, InvincibleAndMetalCarsTakeNoContactDamage) {
   }
 }
 
+// Scraping along a wall wears the health away at the tuned rate, while the car touches it: only a wall (by its
+// layer) does, and not a metal car.
+TEST_F(PlayerHealthTest, ScrapingAlongAWallCostsHealthForEverySecondOfContact) {
+  constexpr int kWallLayer = 12;
+  struct Case {
+    const char* what;
+    int layer;
+    bool metal;
+    float loss;  // over one second pressed against it
+  } cases[] = {{"a wall", kWallLayer, false, 0.1f}, {"something else", 0, false, 0}, {"a wall, metal", kWallLayer, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    car->transform()->SetPositionAndRotation({0, 0, 0}, Quaternion::identity());
+    GameObject* wall = Wall(0.2f);
+    wall->layer = c.layer;
+    health->wallLayers = 1 << kWallLayer;
+    health->wallScrapePerSecond = 0.1f;
+    health->SetMetal(c.metal);
+    health->RestoreHealth();
+    // Gently against it (too slow for contact damage), then held there for a second.
+    RunInto(1, 25);
+    ASSERT_GE(contacts->most, 1);
+    const float before = health->Health;
+    for (int i = 0; i < 50; ++i) {
+      SetLocalVelocity(car, {0, 0, 1});
+      Steps(1);
+    }
+    EXPECT_NEAR(before - health->Health, c.loss, 0.01f);
+    // Away from it, the health stays.
+    SetLocalVelocity(car, {0, 0, -3});
+    Steps(10);
+    const float after = health->Health;
+    Steps(25);
+    EXPECT_EQ(health->Health, after);
+    DestroyImmediate(wall);
+    health->SetMetal(false);
+  }
+}
+
 TEST_F(PlayerHealthTest, OtherCarsHurtByTheirShareOfTheMassAndLightOnesNotAtAll) {
   struct Case {
     float otherMass;
