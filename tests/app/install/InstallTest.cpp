@@ -13,24 +13,16 @@
 #include <sstream>
 #include <string>
 
+#include "support/RunCommand.h"
 #include "engine/platform/ImageFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = ovalon::test::CommandResult;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const fs::path& path) { return ovalon::test::ReadWholeFile(path.string()); }
 
 class Install : public ::testing::Test {
  protected:
@@ -55,16 +47,8 @@ class Install : public ::testing::Test {
     const fs::path errFile = s_root / "stderr.txt";
     const std::string command = "cd '" + (s_root / "elsewhere").string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + env + " HOME='" +
                                 (s_root / "home").string() + "' XDG_DATA_HOME='" + (s_root / "data").string() + "' '" +
-                                program.string() + "' " + args + " 2>'" + errFile.string() + "'";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = Read(errFile);
-    return r;
+                                program.string() + "' " + args;
+    return ovalon::test::RunCommand(command, errFile.string());
   }
   // The installed assets copied to `name`, for damaging.
   static fs::path AssetsCopy(const std::string& name) {

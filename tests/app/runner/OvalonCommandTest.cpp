@@ -12,15 +12,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = ovalon::test::CommandResult;
 
 class OvalonCommand : public ::testing::Test {
  protected:
@@ -42,20 +40,8 @@ class OvalonCommand : public ::testing::Test {
   Result Run(const std::string& args) const {
     const std::string errFile = Path("stderr.txt");
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + Path("home") +
-                                " XDG_DATA_HOME=" + Path("xdg") + " " + OVALON_BINARY_DIR + "/app/ovalon " + args +
-                                " 2>" + errFile;
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    std::ostringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
-    return r;
+                                " XDG_DATA_HOME=" + Path("xdg") + " " + OVALON_BINARY_DIR + "/app/ovalon " + args;
+    return ovalon::test::RunCommand(command, errFile);
   }
   // Everything below a folder ("" when it is missing or empty).
   static std::string Listing(const std::string& dir) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/RunCommand.h"
 #include "engine/core/Prefs.h"
 #include "game/data/GameData.h"
 #include "game/data/KeyMaterial.h"
@@ -21,11 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Result = CommandResult;
 
 class SaveCommand : public ::testing::Test {
  protected:
@@ -43,19 +40,7 @@ class SaveCommand : public ::testing::Test {
   Result Run(std::string args) const {
     for (size_t at; (at = args.find("DATA")) != std::string::npos;) args.replace(at, 4, "'" + folder.path() + "'");
     const std::string errFile = Path("stderr.txt");
-    const std::string command = std::string(OVALON_BINARY_DIR) + "/app/ovalon-save " + args + " 2>" + errFile;
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    std::ostringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
-    return r;
+    return RunCommand(std::string(OVALON_BINARY_DIR) + "/app/ovalon-save " + args, errFile);
   }
   static bool OneLine(const std::string& text) { return std::count(text.begin(), text.end(), '\n') == 1; }
 

@@ -12,15 +12,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;  // stdout
-  std::string err;  // stderr
-};
+using Result = ovalon::test::CommandResult;
 
 class SimCommand : public ::testing::Test {
  protected:
@@ -39,25 +37,10 @@ class SimCommand : public ::testing::Test {
   // Runs ovalon-sim with the arguments, under extra environment variables ("NAME=value ...") if given.
   Result Run(const std::string& args, const std::string& env = "") const {
     std::string errFile = File("stderr.txt");
-    std::string command =
-        env + " " + std::string(OVALON_BINARY_DIR) + "/app/ovalon-sim " + args + " 2>" + errFile;
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = Read(errFile);
-    return r;
+    return ovalon::test::RunCommand(env + " " + std::string(OVALON_BINARY_DIR) + "/app/ovalon-sim " + args, errFile);
   }
 
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string Read(const std::string& path) { return ovalon::test::ReadWholeFile(path); }
 
   // The summary: the last line of stdout, parsed.
   static nlohmann::json Summary(const Result& r) {
