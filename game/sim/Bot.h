@@ -58,6 +58,9 @@ class Bot {
   virtual bool Press(const BotView& view) = 0;
   // The bot's name as given on the command line.
   virtual std::string name() const = 0;
+  // Whether it needs the whole road ahead in its view (BotView::things), which costs a look at every racer
+  // and pickup each frame.
+  virtual bool readsTheRoadAhead() const { return false; }
 
   // A bot from its command-line name, or null with a message in `error`.
   static std::unique_ptr<Bot> Create(std::string_view botName, uint64_t seed, std::string* error = nullptr);
@@ -114,6 +117,7 @@ class ExpertBot : public Bot {
   static constexpr float kLead = 0.25f;
   bool Press(const BotView& view) override;
   std::string name() const override { return "expert"; }
+  bool readsTheRoadAhead() const override { return true; }
   // The lane it aims for from this view (its last aim counts against changing its mind).
   float PlanWidth(const BotView& view) const;
 

@@ -144,7 +144,7 @@ Simulator::~Simulator() {
   Cleanup();
 }
 
-BotView ViewOfPlayerCar(int frame) {
+BotView ViewOfPlayerCar(int frame, bool roadAhead) {
   BotView view;
   view.time = Time::timeAsDouble();
   view.frame = frame;
@@ -158,13 +158,13 @@ BotView ViewOfPlayerCar(int frame) {
                     : Vector3{};
     view.widthAhead = TrackManager::instance->GetWidth(p + v * LaneBot::kLookAhead);
     SeeRacerAhead(*TrackManager::instance, p, view);
-    SeeTheRoadAhead(*TrackManager::instance, p, v, view);
+    if (roadAhead) SeeTheRoadAhead(*TrackManager::instance, p, v, view);
   }
   return view;
 }
 
 uint8_t BotButtons(Bot& bot, int frame) {
-  return bot.Press(ViewOfPlayerCar(frame)) && GameplayManager::isPlaying() ? SimButtons::Touch : 0;
+  return bot.Press(ViewOfPlayerCar(frame, bot.readsTheRoadAhead())) && GameplayManager::isPlaying() ? SimButtons::Touch : 0;
 }
 
 bool Simulator::Begin(const SimOptions& options, std::string* error) {

@@ -114,8 +114,8 @@ class Simulator {
 };
 
 // What a bot sees of the player's car in the loaded gameplay scene, as the last frame left it; `frame`: the
-// frames run so far.
-BotView ViewOfPlayerCar(int frame);
+// frames run so far; `roadAhead`: also everything on the road ahead.
+BotView ViewOfPlayerCar(int frame, bool roadAhead = false);
 // The buttons a bot holds down for the next frame: its answer to that view, with the finger resting
 // outside a run so that it never lands on the menu's controls.
 uint8_t BotButtons(Bot& bot, int frame);
