@@ -217,3 +217,28 @@ TEST_F(SimAudio, TheCrowdLeansTowardsTheStandsAndIsLouderNearThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimAudioOptions, AFileThatCannotBeWrittenOrAnUnknownSoundIsOneLineAndStatusOne) {
+  const std::string sim = std::string(OVALON_BINARY_DIR) + "/app/ovalon-sim --quiet --seconds 1 ";
+  const std::string err = (fs::temp_directory_path() / ("ovalon-sim-audio-err-" + std::to_string(::getpid()))).string();
+  struct Case {
+    std::string args, says;
+  } cases[] = {
+      {"--audio /nonexistent-folder/run.wav", "/nonexistent-folder/run.wav"},
+      {"--audio " + err + ".wav --audio-solo engines", "engines"},
+      {"--audio-solo crowd", "--audio"},
+      {"--audio " + err + ".jsonl --events " + err + ".jsonl", "--audio"},
+  };
+  for (const Case& c : cases) {
+    const ovalon::test::CommandResult r = ovalon::test::RunCommand(sim + c.args, err);
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  std::error_code ec;
+  for (const char* suffix : {"", ".wav", ".jsonl"}) fs::remove(err + suffix, ec);
+}
+
+}  // namespace
