@@ -53,7 +53,7 @@ GameClips GameClips::Make() {
   c.skid = LoopSynth::TyreSqueal(1.5f, 3);
   c.dirt = LoopSynth::DirtRumble(2.0f, 5);
   c.oil = LoopSynth::OilSlither(2.0f, 7);
-  c.crowd = LoopSynth::CrowdBed(12.0f, 9);
+  c.crowd = LoopSynth::CrowdBed(20.0f, 9);
   return c;
 }
 
