@@ -1,5 +1,6 @@
 #include "game/scenes/GameplayScene.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/cars/PlayerController.h"
@@ -18,6 +20,7 @@
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/flow/SingletonManager.h"
+#include "game/presentation/CrowdSounds.h"
 #include "game/presentation/EffectTemplates.h"
 #include "game/presentation/GameClips.h"
 #include "game/presentation/GraphicsManager.h"
@@ -58,7 +61,7 @@ AudioMixer& Mixer() {
   return mixer;
 }
 
-void BuildSound(Scene& scene) {
+void BuildSound(Scene& scene, const TrackTuning& track) {
   GameObject* audio = scene.CreateGameObject("Audio");
   auto* sounds = audio->AddComponent<SoundManager>();
   sounds->gameplay = Mixer().CreateGroup("Gameplay");
@@ -67,6 +70,23 @@ void BuildSound(Scene& scene) {
   sounds->CrashSounds = clips.crashes;
   scene.CreateGameObject("MenuSounds", audio->transform())->AddComponent<MenuSounds>();
   scene.CreateGameObject("Music", audio->transform())->AddComponent<MusicPlayer>()->songs = clips.songs;
+
+  // The crowd, heard loudest by the grandstand and less by the smaller stand across the oval (which has half
+  // its rows), each placed along its middle row.
+  auto* crowd = scene.CreateGameObject("CrowdSounds", audio->transform())->AddComponent<CrowdSounds>();
+  crowd->clip = clips.crowd;
+  const TrackTuning::Grandstand& g = track.grandstand;
+  const int smallRows = std::max(1, g.rows / 2);
+  const float front = track.outerApron + track.wallThickness + g.gap;
+  auto stand = [&](float from, float rows, float share) {
+    const float out = front + 0.5f * rows * g.rowDepth;
+    return CrowdSounds::Stand{from, from + (g.arcEnd - g.arcStart), track.maxXRadius + out,
+                              track.maxZRadius + out, share};
+  };
+  crowd->stands[0] = stand(g.arcStart, static_cast<float>(g.rows), 1.0f);
+  crowd->stands[1] = stand(g.arcStart + Mathf::PI, static_cast<float>(smallRows),
+                           g.rows > 0 ? 0.35f + 0.65f * static_cast<float>(smallRows) / static_cast<float>(g.rows) : 1.0f);
+  crowd->standCount = g.rows > 0 ? 2 : 0;
 }
 
 void Build(Scene& scene) {
@@ -93,7 +113,7 @@ void Build(Scene& scene) {
       ps->startLifetime = {dust.minLifetime, dust.maxLifetime};
     }
   };
-  BuildSound(scene);
+  BuildSound(scene, track);
   auto* flow = scene.CreateGameObject("GameplayManager")->AddComponent<GameplayManager>();
 
   // Score, the run-event hub, the resume offer, target scores and crates. Their widgets come with the run
