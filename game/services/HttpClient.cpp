@@ -7,11 +7,13 @@
 #include <cctype>
 #include <condition_variable>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "game/services/MainThreadQueue.h"
+#include "game/services/PlainHttp.h"
 
 namespace ovalon {
 
@@ -24,32 +26,45 @@ std::string Lower(std::string_view s) {
 }
 
 // Background requests: one thread each (the game makes a handful per run). Finished threads are joined by the
-// next request or by WaitForAll, and all of them when the process ends.
+// next request or by WaitForAll. Each request has its own cancel flag, which CancelAll raises.
 class Workers {
  public:
-  // Finished requests post to the main-thread queue, so it must outlive this object.
-  Workers() { (void)MainThreadQueue::pending(); }
-  ~Workers() { WaitForAll(); }
-
-  void Start(std::function<void()> job) {
+  void Start(std::function<void(const std::atomic<bool>&)> job) {
     std::lock_guard lock(m_mutex);
     ReapLocked();
     auto it = m_threads.emplace(m_threads.end());
     ++m_active;
-    *it = Entry{std::thread([this, job = std::move(job), it]() mutable {
-                  job();
-                  std::lock_guard inner(m_mutex);
-                  it->done = true;
-                  --m_active;
-                  m_changed.notify_all();
-                }),
-                false};
+    it->cancelled = std::make_shared<std::atomic<bool>>(false);
+    it->thread = std::thread([this, job = std::move(job), it, cancelled = it->cancelled]() mutable {
+      job(*cancelled);
+      std::lock_guard inner(m_mutex);
+      it->done = true;
+      --m_active;
+      m_changed.notify_all();
+    });
   }
 
   void WaitForAll() {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_active == 0; });
     ReapLocked();
+  }
+
+  void CancelAll() {
+    std::lock_guard lock(m_mutex);
+    for (Entry& e : m_threads)
+      if (!e.done) e.cancelled->store(true);
+  }
+
+  // At the end of the process: cancels what still runs and waits a moment for it; a request that does not
+  // end in that moment (a name look-up that hangs) is left to the process's end.
+  void Shutdown() {
+    CancelAll();
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(250), [this] { return m_active == 0; });
+    ReapLocked();
+    for (Entry& e : m_threads) e.thread.detach();
+    m_threads.clear();
   }
 
   size_t active() {
@@ -60,6 +75,7 @@ class Workers {
  private:
   struct Entry {
     std::thread thread;
+    std::shared_ptr<std::atomic<bool>> cancelled;
     bool done = false;
   };
   void ReapLocked() {
@@ -79,9 +95,21 @@ class Workers {
   size_t m_active = 0;
 };
 
+// Never destroyed, so that a request left running at the process's end finds it still there.
 Workers& TheWorkers() {
-  static Workers workers;
-  return workers;
+  static Workers* workers = new Workers;
+  return *workers;
+}
+
+// Quitting never waits on the network: at the process's end every request still running is cancelled.
+// Made after the main-thread queue (which finished requests post to), so it goes before the queue does.
+struct ShutdownAtExit {
+  ShutdownAtExit() { (void)MainThreadQueue::pending(); }
+  ~ShutdownAtExit() { TheWorkers().Shutdown(); }
+};
+ShutdownAtExit& TheShutdown() {
+  static ShutdownAtExit shutdown;
+  return shutdown;
 }
 
 }  // namespace
@@ -139,7 +167,8 @@ std::string UrlEncode(std::string_view text) {
   return out;
 }
 
-HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& options) {
+HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& options,
+                             const std::atomic<bool>* cancelled) {
   HttpResponse response;
   auto parts = SplitUrl(url);
   if (!parts) {
@@ -147,7 +176,11 @@ HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& o
     response.error = "Not a web address: \"" + url + "\"";
     return response;
   }
+  if (parts->schemeHostPort.rfind("http://", 0) == 0)
+    return PlainHttpGet(parts->schemeHostPort.substr(7), parts->pathAndQuery, options, cancelled);
 
+  // https: through the TLS client library, with its connect and read time-outs and the overall deadline
+  // checked as the body arrives.
   httplib::Client client(parts->schemeHostPort);
   if (!client.is_valid()) {
     response.error = "Cannot make a client for " + parts->schemeHostPort;
@@ -175,7 +208,7 @@ HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& o
   auto result = client.Get(
       parts->pathAndQuery, headers, [](const httplib::Response&) { return true; },
       [&](const char* data, size_t length) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (std::chrono::steady_clock::now() > deadline || (cancelled && cancelled->load())) {
           tooSlow = true;
           return false;
         }
@@ -219,8 +252,10 @@ HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& o
 }
 
 void HttpClient::GetAsync(std::string url, HttpRequestOptions options, Completion onComplete) {
-  TheWorkers().Start([url = std::move(url), options = std::move(options), onComplete = std::move(onComplete)]() {
-    HttpResponse response = Get(url, options);
+  (void)TheShutdown();
+  TheWorkers().Start([url = std::move(url), options = std::move(options),
+                      onComplete = std::move(onComplete)](const std::atomic<bool>& cancelled) {
+    HttpResponse response = Get(url, options, &cancelled);
     MainThreadQueue::Post([onComplete, response = std::move(response)]() {
       if (onComplete) onComplete(response);
     });
@@ -228,6 +263,8 @@ void HttpClient::GetAsync(std::string url, HttpRequestOptions options, Completio
 }
 
 void HttpClient::WaitForAll() { TheWorkers().WaitForAll(); }
+
+void HttpClient::CancelAll() { TheWorkers().CancelAll(); }
 
 size_t HttpClient::activeRequests() { return TheWorkers().active(); }
 
