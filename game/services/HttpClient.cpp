@@ -1,6 +1,10 @@
 #include "game/services/HttpClient.h"
 
 #include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -179,8 +183,8 @@ HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& o
   if (parts->schemeHostPort.rfind("http://", 0) == 0)
     return PlainHttpGet(parts->schemeHostPort.substr(7), parts->pathAndQuery, options, cancelled);
 
-  // https: through the TLS client library, with its connect and read time-outs and the overall deadline
-  // checked as the body arrives.
+  // https: through the TLS client library, with its connect and read time-outs; a watchdog holds the overall
+  // deadline and the cancel by shutting the socket down under it.
   httplib::Client client(parts->schemeHostPort);
   if (!client.is_valid()) {
     response.error = "Cannot make a client for " + parts->schemeHostPort;
@@ -204,6 +208,38 @@ HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& o
   bool tooLarge = false;
   bool tooSlow = false;
   const auto deadline = std::chrono::steady_clock::now() + options.totalTimeout;
+  // The watchdog keeps a copy of the socket's descriptor, so that it never shuts down a number the library
+  // has closed and something else has reused.
+  struct Watch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int fd = -1;
+    bool done = false;
+    bool fired = false;
+  };
+  auto watch = std::make_shared<Watch>();
+  client.set_socket_options([watch](int sock) {
+    std::lock_guard lock(watch->mutex);
+    if (watch->fd >= 0) ::close(watch->fd);
+    watch->fd = ::dup(sock);
+  });
+  std::thread watchdog([watch, deadline, cancelled] {
+    std::unique_lock lock(watch->mutex);
+    while (!watch->done) {
+      if (std::chrono::steady_clock::now() >= deadline || (cancelled && cancelled->load())) {
+        watch->fired = true;
+        if (watch->fd >= 0) ::shutdown(watch->fd, SHUT_RDWR);
+        return;
+      }
+      watch->changed.wait_for(lock, std::chrono::milliseconds(20));
+    }
+  });
+  // A write on a socket shut down under it (or closed by the server) raises SIGPIPE, which would end the
+  // game: held back on this thread for the request, and dropped afterwards.
+  sigset_t pipeSignal, oldMask;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &oldMask);
   std::string body;
   auto result = client.Get(
       parts->pathAndQuery, headers, [](const httplib::Response&) { return true; },
@@ -221,13 +257,26 @@ HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& o
         return true;
       });
 
-  if (!result) {
+  {
+    std::lock_guard lock(watch->mutex);
+    watch->done = true;
+    if (watch->fd >= 0) ::close(watch->fd);
+    watch->fd = -1;
+    tooSlow = tooSlow || watch->fired;
+  }
+  watch->changed.notify_all();
+  watchdog.join();
+  const timespec noWait{0, 0};
+  while (sigtimedwait(&pipeSignal, nullptr, &noWait) > 0) {
+  }
+  pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+  if (!result || tooSlow) {
     if (tooLarge) {
       response.result = WebRequestResult::DataProcessingError;
       response.error = "The answer is larger than " + std::to_string(options.maxBodyBytes) + " bytes";
     } else if (tooSlow) {
       response.result = WebRequestResult::ConnectionError;
-      response.error = "The answer took too long";
+      response.error = cancelled && cancelled->load() ? "The request was cancelled" : "The answer took too long";
     } else {
       response.result = WebRequestResult::ConnectionError;
       response.error = httplib::to_string(result.error());

@@ -137,12 +137,12 @@ std::string TestRawServer::Url(const std::string& path) const {
 }
 
 void TestRawServer::Serve(int client) {
-  // The request first (its end, or whatever arrives within a moment).
+  // The request first: up to its end, or until nothing more comes for a moment (a TLS hello has no end).
   std::string request;
   char buf[4096];
   while (request.find("\r\n\r\n") == std::string::npos && !m_stopping) {
     pollfd p{client, POLLIN, 0};
-    if (::poll(&p, 1, 1000) <= 0) break;
+    if (::poll(&p, 1, request.empty() ? 1000 : 50) <= 0) break;
     ssize_t n = ::recv(client, buf, sizeof buf, 0);
     if (n <= 0) return;
     request.append(buf, static_cast<size_t>(n));

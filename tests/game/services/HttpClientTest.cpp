@@ -113,6 +113,15 @@ TEST(HttpClientTest, ASlowOrHugeAnswerIsCutOffByTheDeadlineAndTheSizeLimits) {
     EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
     EXPECT_TRUE(r.body.empty());
   }
+  // The same deadline holds over TLS: a handshake dribbled a byte at a time (a record that never completes).
+  {
+    test::TestRawServer tls({std::string("\x16\x03\x03\x40\x00", 5), 16000, "", 10ms});
+    std::string url = tls.Url("/");
+    url.replace(0, 4, "https");
+    HttpResponse r = HttpClient::Get(url, options);
+    EXPECT_EQ(r.result, WebRequestResult::ConnectionError) << r.error;
+    EXPECT_NE(r.error.find("too long"), std::string::npos) << r.error;
+  }
   // Chunks within the limit, and an answer whose body is not wanted, are read as they should be.
   test::TestRawServer chunked(
       {start + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;x=y\r\n world\r\n0\r\n\r\n", 0, "", 0ms});
