@@ -63,13 +63,17 @@ class Workers {
   // At the end of the process: cancels what still runs and waits a moment for it; a request that does not
   // end in that moment (a name look-up that hangs) is left to the process's end.
   void Shutdown() {
+    m_exiting = true;
     CancelAll();
     std::unique_lock lock(m_mutex);
     m_changed.wait_for(lock, std::chrono::milliseconds(250), [this] { return m_active == 0; });
     ReapLocked();
-    for (Entry& e : m_threads) e.thread.detach();
-    m_threads.clear();
+    // Their entries stay: a thread marks its own entry when it ends.
+    for (Entry& e : m_threads)
+      if (e.thread.joinable()) e.thread.detach();
   }
+  // The process is ending: completions are no longer posted (the queue may be gone).
+  bool exiting() const { return m_exiting; }
 
   size_t active() {
     std::lock_guard lock(m_mutex);
@@ -97,6 +101,7 @@ class Workers {
   std::condition_variable m_changed;
   std::list<Entry> m_threads;
   size_t m_active = 0;
+  std::atomic<bool> m_exiting{false};
 };
 
 // Never destroyed, so that a request left running at the process's end finds it still there.
@@ -305,6 +310,7 @@ void HttpClient::GetAsync(std::string url, HttpRequestOptions options, Completio
   TheWorkers().Start([url = std::move(url), options = std::move(options),
                       onComplete = std::move(onComplete)](const std::atomic<bool>& cancelled) {
     HttpResponse response = Get(url, options, &cancelled);
+    if (TheWorkers().exiting()) return;
     MainThreadQueue::Post([onComplete, response = std::move(response)]() {
       if (onComplete) onComplete(response);
     });

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -211,6 +212,10 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_recording = !m_options.recordPath.empty();
   if (m_recording && m_frameLimit >= InputTimeline::kMaxFrames)
     return fail("a recording holds at most " + std::to_string(InputTimeline::kMaxFrames) +
+                " frames: ask for fewer seconds or a longer frame dt");
+  // The frame counter is 32-bit.
+  if (m_frameLimit >= std::numeric_limits<int>::max())
+    return fail("a run holds at most " + std::to_string(std::numeric_limits<int>::max()) +
                 " frames: ask for fewer seconds or a longer frame dt");
   if (!m_replaying) {
     std::string message;

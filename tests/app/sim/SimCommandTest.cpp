@@ -297,7 +297,8 @@ TEST_F(SimCommand, OutputFilesAreWrittenWholeOrNotAtAll) {
 }
 
 // What a replay reads and a recording keeps is bounded: a device that never ends is no timeline, a run
-// longer than a timeline can hold is refused before it starts (it used to reserve every frame up front).
+// longer than a timeline can hold is refused before it starts (it used to reserve every frame up front),
+// and so is a run of more frames than the frame counter counts.
 TEST_F(SimCommand, ReplaysAndRecordingsAreBounded) {
   Result zero = Run("--quiet --replay /dev/zero");
   EXPECT_EQ(zero.exitCode, 1);
@@ -306,6 +307,9 @@ TEST_F(SimCommand, ReplaysAndRecordingsAreBounded) {
   EXPECT_EQ(huge.exitCode, 1);
   EXPECT_NE(huge.err.find("a recording holds at most"), std::string::npos) << huge.err;
   EXPECT_FALSE(fs::exists(File("long.txt")));
+  Result endless = Run("--quiet --seconds 10000000 --dt 0.0001");
+  EXPECT_EQ(endless.exitCode, 1);
+  EXPECT_NE(endless.err.find("a run holds at most 2147483647 frames"), std::string::npos) << endless.err;
 }
 
 // SIGINT or SIGTERM stop a run after its frame: the temporary data folder and the half-written log go, and
