@@ -51,8 +51,9 @@ constexpr double kFrozenClockSeconds = 60.0;
 constexpr double kFieldReportSeconds = 10.0;
 // How long a restarting simulation waits after a wreck for the game to return to the menu.
 constexpr double kRestartWaitSeconds = 10.0;
-// The frames a recording reserves up front (about five minutes at 60 frames per second); a longer run grows it.
-constexpr int64_t kRecordReserveFrames = 20000;
+// The frames a recording reserves up front (about eighteen minutes at 60 frames per second, so that the usual
+// runs never grow it); a longer run grows it as it goes.
+constexpr int64_t kRecordReserveFrames = 65536;
 
 bool ParseMode(const std::string& name, GameMode& mode) {
   const std::optional<GameMode> m = GameModes::FromName(name);
