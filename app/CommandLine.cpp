@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/core/FileOutput.h"
 #include "game/core/GameMode.h"
 
 namespace ovalon::cli {
@@ -56,6 +57,21 @@ CLI::Validator WholeNumber(double lo, double hi) {
         return "";
       },
       "");
+}
+
+CLI::Validator NonEmpty() {
+  return CLI::Validator([](std::string& text) -> std::string { return text.empty() ? "needs a name, not \"\"" : ""; },
+                        "");
+}
+
+CLI::Validator OutputFile() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.empty()) return "needs a file name, not \"\"";
+        std::string error;
+        return FileOutput::CheckTarget(text, &error) ? "" : error;
+      },
+      "FILE");
 }
 
 CLI::Validator ModeName() {

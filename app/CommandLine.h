@@ -10,6 +10,11 @@ namespace ovalon::cli {
 CLI::Validator Number(double lo, double hi);
 // A whole number, within [lo, hi] (the limits of a 32-bit int by default).
 CLI::Validator WholeNumber(double lo = -2147483648.0, double hi = 2147483647.0);
+// Any text but the empty one (a file or folder name: "" would quietly mean "none").
+CLI::Validator NonEmpty();
+// A file the program writes: a name, and not something that exists and is not a regular file (a device, a
+// folder, a fifo), which the program would refuse at the end of its run.
+CLI::Validator OutputFile();
 // A game mode's name in any case, turned into its own spelling ("dustara" -> "Dustara").
 CLI::Validator ModeName();
 

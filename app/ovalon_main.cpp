@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/StopSignals.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DemoScene.h"
@@ -75,6 +76,7 @@ int RunHeadlessScreenshot(const ovalon::PlatformOptions& options, const GameOpti
   int code = backend.Run();
   std::printf("ovalon headless: frames %d, game time %.3f s, screenshot %s%s\n", backend.frames(),
               ovalon::Time::unscaledTimeAsDouble(), options.screenshotPath.c_str(), code == 0 ? "" : " (not written)");
+  if (!backend.error().empty()) std::fprintf(stderr, "ovalon: %s\n", backend.error().c_str());
   ovalon::Engine::Reset();
   ovalon::Input::SetSource(nullptr);
   return code;
@@ -98,7 +100,8 @@ int Main(int argc, char** argv) {
   app.add_option("--seed", seed, "Seed of the random generator")->check(ovalon::cli::WholeNumber());
   app.add_option("--dt", dt, "Fixed frame time step of a headless run, in seconds")
       ->check(ovalon::cli::Number(1e-4, 0.3333));
-  app.add_option("--screenshot", screenshot, "Save the frame at --seconds (default 1) to this PNG, then quit");
+  app.add_option("--screenshot", screenshot, "Save the frame at --seconds (default 1) to this PNG, then quit")
+      ->check(ovalon::cli::OutputFile());
   app.add_option("--width", width, "Window width in pixels")->check(ovalon::cli::WholeNumber(64, 16384));
   app.add_option("--height", height, "Window height in pixels")->check(ovalon::cli::WholeNumber(64, 16384));
   app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
@@ -113,7 +116,8 @@ int Main(int argc, char** argv) {
   app.add_flag("--showcase", game.showcase, "Show the engine's showcase scene instead of the game");
   app.add_option("--data", dataDir,
                  "Folder of the save store (default: the player's own; a temporary folder, removed afterwards, "
-                 "for the demonstration, the autopilot and screenshots)");
+                 "for the demonstration, the autopilot and screenshots)")
+      ->check(ovalon::cli::NonEmpty());
   if (int code = ovalon::cli::Parse(app, argc, argv); code >= 0) return code;
   const bool secondsGiven = secondsOption->count() > 0;
   game.mode = ovalon::GameModes::FromName(mode).value_or(ovalon::GameMode::Ovalon);
@@ -140,6 +144,8 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "ovalon: the window could not be opened; running headless\n");
   }
 
+  // Headless: a signal that asks to stop ends the run after its frame, and the temporary folder goes with it.
+  ovalon::StopSignals::Install();
   if (!screenshot.empty()) {
     ovalon::DataFolder data;
     if (!data.Use(dataDir, true, &error)) return Fail(error);
@@ -161,10 +167,14 @@ int Main(int argc, char** argv) {
 
 // Every error that stops the start (a missing or damaged asset, a folder that cannot be used) is one line
 // on stderr and exit status 1.
+// A signal that stopped a headless run ends the program as that signal would have, once it has cleaned up.
 int main(int argc, char** argv) {
+  int code = 1;
   try {
-    return Main(argc, argv);
+    code = Main(argc, argv);
   } catch (const std::exception& e) {
-    return Fail(e.what());
+    code = Fail(e.what());
   }
+  ovalon::StopSignals::EndIfReceived();
+  return code;
 }

@@ -10,7 +10,9 @@
 // byte-identical --events logs, and --replay of a --record file gives the recorded run's log again. With
 // --audio the run's sound is mixed offline at the fixed frame step into a WAV file (the same run, the same
 // bytes); without it nothing is mixed. The save store lives in a temporary folder unless --data names one
-// (a run never touches the player's save).
+// (a run never touches the player's save); it is removed at every way out, SIGINT and SIGTERM included.
+// --record, --events and --audio are written whole at the end of the run or not at all, and a failed write
+// is an error.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <iostream>
 
 #include "CommandLine.h"
+#include "engine/core/StopSignals.h"
 #include "game/sim/Bot.h"
 #include "game/sim/Simulator.h"
 
@@ -47,7 +50,7 @@ int Main(int argc, char** argv) {
   app.add_option("--seed", options.seed, "Seed of the game's random generator (and of the random bot)")
       ->check(ovalon::cli::WholeNumber());
   app.add_option("--seconds", options.seconds, "Game time to simulate at most, in seconds (default 300)")
-      ->check(ovalon::cli::Number(0.0, 1.0e7));
+      ->check(ovalon::cli::Number(0.0, ovalon::RunSetup::kMaxSeconds));
   app.add_option("--bot", options.bot, std::string("Who drives: ") + ovalon::Bot::Help() + " (default idle)")
       ->check([](const std::string& choice) {
         std::string error;
@@ -55,13 +58,18 @@ int Main(int argc, char** argv) {
       });
   app.add_option("--dt", options.dt, "Fixed frame time step, in seconds (default 1/60)")
       ->check(ovalon::cli::Number(1e-4, 0.3333));
-  app.add_option("--record", options.recordPath, "Write the run's input timeline to this file");
+  app.add_option("--record", options.recordPath, "Write the run's input timeline to this file")
+      ->check(ovalon::cli::OutputFile());
   auto* replay = app.add_option("--replay", options.replayPath,
-                                "Replay an input timeline (its mode, seed, dt, duration and restarts are used)");
-  app.add_option("--events", options.eventsPath, "Write the run's events to this file as JSON lines");
-  app.add_option("--data", options.dataDir, "Folder of the save store (default: a temporary folder, removed)");
+                                "Replay an input timeline (its mode, seed, dt, duration and restarts are used)")
+                     ->check(ovalon::cli::NonEmpty());
+  app.add_option("--events", options.eventsPath, "Write the run's events to this file as JSON lines")
+      ->check(ovalon::cli::OutputFile());
+  app.add_option("--data", options.dataDir, "Folder of the save store (default: a temporary folder, removed)")
+      ->check(ovalon::cli::NonEmpty());
   app.add_option("--audio", options.audioPath,
-                 "Mix the run's sound into this WAV file (16-bit stereo, 44.1 kHz), as a player would hear it");
+                 "Mix the run's sound into this WAV file (16-bit stereo, 44.1 kHz), as a player would hear it")
+      ->check(ovalon::cli::OutputFile());
   app.add_flag("--restart", options.restart, "Start a new run after each wreck and go on to --seconds");
   app.add_flag("--resume-once", options.resumeOnce,
                "At the first wreck take the resume offer (when the cash covers it) and drive on to the next wreck");
@@ -90,6 +98,8 @@ int Main(int argc, char** argv) {
     return 1;
   }
 
+  // SIGINT, SIGTERM or SIGHUP end the run after its frame; the temporary folder goes, no file is written.
+  ovalon::StopSignals::Install();
   ovalon::RegisterSimScenes();
   std::string error;
   ovalon::Simulator sim;
@@ -116,11 +126,14 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 // A missing or damaged asset, or any other error that stops the run, is one line on stderr and exit status 1.
+// A stop signal ends the program as that signal would have, once the run has cleaned up.
 int main(int argc, char** argv) {
+  int code = 1;
   try {
-    return Main(argc, argv);
+    code = Main(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ovalon-sim: %s\n", e.what());
-    return 1;
   }
+  ovalon::StopSignals::EndIfReceived();
+  return code;
 }

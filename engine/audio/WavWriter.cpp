@@ -39,10 +39,6 @@ void Header(unsigned char* h, int channels, int rate, uint32_t dataBytes) {
 
 }  // namespace
 
-WavWriter::~WavWriter() {
-  if (m_file) std::fclose(m_file);
-}
-
 int16_t WavWriter::ToPcm(float sample) {
   if (!(sample == sample)) return 0;  // NaN
   const float clipped = std::clamp(sample, -1.0f, 1.0f);
@@ -50,8 +46,7 @@ int16_t WavWriter::ToPcm(float sample) {
 }
 
 bool WavWriter::Open(const std::string& path, int channels, int sampleRate, std::string* error) {
-  if (m_file) std::fclose(m_file);
-  m_file = nullptr;
+  m_out.Abandon();
   m_path = path;
   m_channels = channels;
   m_sampleRate = sampleRate;
@@ -61,42 +56,46 @@ bool WavWriter::Open(const std::string& path, int channels, int sampleRate, std:
     if (error) *error = "cannot write " + path + ": unsupported sound format";
     return false;
   }
-  m_file = std::fopen(path.c_str(), "wb");
-  if (!m_file) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
+  if (!m_out.Open(path, error)) return false;
   unsigned char header[kHeaderBytes];
   Header(header, channels, sampleRate, 0);
-  if (std::fwrite(header, 1, sizeof header, m_file) != sizeof header) m_failed = true;
+  if (std::fwrite(header, 1, sizeof header, m_out.stream()) != sizeof header) m_failed = true;
   m_bytes.reserve(8192);
   return true;
 }
 
 bool WavWriter::Write(std::span<const float> samples) {
-  if (!m_file || m_failed) return false;
+  if (!m_out.isOpen() || m_failed) return false;
   if ((m_samples + static_cast<int64_t>(samples.size())) * 2 > kMaxDataBytes) {
     m_failed = true;
     return false;
   }
   m_bytes.resize(samples.size() * 2);
   for (size_t i = 0; i < samples.size(); ++i) Put16(&m_bytes[2 * i], static_cast<uint16_t>(ToPcm(samples[i])));
-  if (std::fwrite(m_bytes.data(), 1, m_bytes.size(), m_file) != m_bytes.size()) m_failed = true;
+  if (std::fwrite(m_bytes.data(), 1, m_bytes.size(), m_out.stream()) != m_bytes.size()) m_failed = true;
   m_samples += static_cast<int64_t>(samples.size());
   return !m_failed;
 }
 
 bool WavWriter::Close(std::string* error) {
-  if (!m_file) return true;
-  bool ok = !m_failed;
+  if (!m_out.isOpen()) return true;
+  std::FILE* f = m_out.stream();
   unsigned char header[kHeaderBytes];
   Header(header, m_channels, m_sampleRate, static_cast<uint32_t>(m_samples * 2));
-  if (ok && (std::fseek(m_file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, m_file) != sizeof header))
-    ok = false;
-  if (std::fclose(m_file) != 0) ok = false;
-  m_file = nullptr;
-  if (!ok && error) *error = "could not write the sound to " + m_path;
-  return ok;
+  if (m_failed || std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, f) != sizeof header ||
+      std::fseek(f, 0, SEEK_END) != 0) {
+    m_out.Abandon();
+    if (error) *error = "could not write the sound to " + m_path;
+    return false;
+  }
+  std::string message;
+  if (!m_out.Commit(&message)) {
+    if (error) *error = "could not write the sound to " + m_path + ": " + message;
+    return false;
+  }
+  return true;
 }
+
+void WavWriter::Abandon() { m_out.Abandon(); }
 
 }  // namespace ovalon

@@ -10,12 +10,17 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "engine/core/FileOutput.h"
 #include "engine/core/Log.h"
 
 namespace ovalon {
 
-bool ImageFile::WritePng(const std::string& path, int width, int height, const Color32* pixels, bool keepAlpha) {
-  if (width <= 0 || height <= 0 || !pixels) return false;
+bool ImageFile::WritePng(const std::string& path, int width, int height, const Color32* pixels, bool keepAlpha,
+                         std::string* error) {
+  if (width <= 0 || height <= 0 || !pixels) {
+    if (error) *error = "no picture to write to " + path;
+    return false;
+  }
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -31,8 +36,16 @@ bool ImageFile::WritePng(const std::string& path, int width, int height, const C
       if (keepAlpha) dst[3] = src[x].a;
     }
   }
-  if (!stbi_write_png(path.c_str(), width, height, channels, rows.data(), width * channels)) {
-    Log::Error("Could not write the image " + path);
+  // Encoded in memory, then written whole: a full disk or a device in the way leaves no cut file behind.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  std::string message = "cannot encode the image " + path;
+  if (!stbi_write_png_to_func(append, &png, width, height, channels, rows.data(), width * channels) ||
+      !FileOutput::WriteWhole(path, png, &message)) {
+    Log::Error(message);
+    if (error) *error = message;
     return false;
   }
   return true;

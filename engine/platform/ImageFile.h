@@ -17,10 +17,13 @@ struct PixelImage {
 
 class ImageFile {
  public:
-  // Writes width x height pixels to `path` (creating its folder). With `keepAlpha` false the file is RGB.
-  static bool WritePng(const std::string& path, int width, int height, const Color32* pixels, bool keepAlpha = false);
-  static bool WritePng(const std::string& path, const PixelImage& image, bool keepAlpha = false) {
-    return WritePng(path, image.width, image.height, image.pixels.data(), keepAlpha);
+  // Writes width x height pixels to `path` (creating its folder), whole or not at all (see FileOutput). With
+  // `keepAlpha` false the file is RGB. False with a message (also logged) when nothing was written.
+  static bool WritePng(const std::string& path, int width, int height, const Color32* pixels, bool keepAlpha = false,
+                       std::string* error = nullptr);
+  static bool WritePng(const std::string& path, const PixelImage& image, bool keepAlpha = false,
+                       std::string* error = nullptr) {
+    return WritePng(path, image.width, image.height, image.pixels.data(), keepAlpha, error);
   }
   // Reads a PNG (any channel count, expanded to RGBA); false when it cannot be read.
   static bool ReadPng(const std::string& path, PixelImage& out);

@@ -85,6 +85,12 @@ void NetworkTime::GetNetTime(Callback callback) {
       callback(WebRequestResult::DataProcessingError, DateTime::Now());
       return;
     }
+    // A clock that far off is a broken server, not a trusted time.
+    if (utc->year() < kEarliestYear || utc->year() > kLatestYear) {
+      Log::Warning("Network time: the answer's date is out of range: \"" + *header + "\"");
+      callback(WebRequestResult::DataProcessingError, DateTime::Now());
+      return;
+    }
     callback(WebRequestResult::Success, utc->ToLocalTime());
   };
 

@@ -14,9 +14,11 @@ namespace ovalon {
 class NetworkTime {
  public:
   // `result` is the request's outcome; only Success carries the server's time. Otherwise `time` is the
-  // device's current local time. An answer whose "date" header is missing or does not read as a date is a
-  // DataProcessingError.
+  // device's current local time. An answer whose "date" header is missing, does not read as a date, or
+  // reads as a year outside [kEarliestYear, kLatestYear] is a DataProcessingError.
   using Callback = std::function<void(WebRequestResult result, DateTime time)>;
+  static constexpr int kEarliestYear = 2000;
+  static constexpr int kLatestYear = 2199;
 
   // Asks the time server of the settings. The time of a successful answer is the header's UTC time
   // converted to the device's local time zone.

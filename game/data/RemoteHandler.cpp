@@ -6,6 +6,10 @@
 
 namespace ovalon {
 
+namespace {
+constexpr const char* kKeys[] = {"CratePrice", "RestartPrice", "MaxDailyReward"};
+}
+
 void RemoteHandler::Start() {
   if (initialized) return;
   initialized = true;
@@ -13,6 +17,7 @@ void RemoteHandler::Start() {
   config.SubscribeFetchCompleted(&RemoteHandler::ApplyRemoteSettings);
   config.SetCustomUserID(Application::deviceUniqueIdentifier());
   config.SetEnvironmentID(ServiceSettings::Get().remoteConfig.environmentId);
+  for (const char* key : kKeys) config.SetIntRange(key, MIN_REMOTE_VALUE, MAX_REMOTE_VALUE);
   FetchSettings();
 }
 
@@ -36,9 +41,14 @@ void RemoteHandler::ApplyRemoteSettings(const ConfigResponse& response) {
 
 void RemoteHandler::ReadConfigs() {
   const IRemoteConfig& config = RemoteConfig::Get();
-  CratePrice = config.GetInt("CratePrice", CratePrice);
-  RestartPrice = config.GetInt("RestartPrice", RestartPrice);
-  MaxDailyReward = config.GetInt("MaxDailyReward", MaxDailyReward);
+  // Checked here as well, whichever service answered.
+  auto read = [&](const char* key, int& value) {
+    const int v = config.GetInt(key, value);
+    if (v >= MIN_REMOTE_VALUE && v <= MAX_REMOTE_VALUE) value = v;
+  };
+  read(kKeys[0], CratePrice);
+  read(kKeys[1], RestartPrice);
+  read(kKeys[2], MaxDailyReward);
 }
 
 void RemoteHandler::ResetForTesting() {

@@ -1,7 +1,9 @@
 #pragma once
 // Plain HTTP GET requests for the game's network bridges (remote configuration, network time). A request runs
-// on a background thread with connect and read time-outs and a cap on the body size; its completion is
-// delivered on the main thread through the main-thread queue.
+// on a background thread with connect and read time-outs, an overall deadline and caps on the header and
+// body sizes, and can be cancelled; its completion is delivered on the main thread through the main-thread
+// queue.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -25,7 +27,7 @@ const char* WebRequestResultName(WebRequestResult result);
 struct HttpRequestOptions {
   std::chrono::milliseconds connectTimeout{3000};
   std::chrono::milliseconds readTimeout{5000};
-  // A server that trickles its body is cut off once the whole request has taken this long.
+  // The whole request, from the connection to the last byte, never takes longer than this.
   std::chrono::milliseconds totalTimeout{15000};
   size_t maxBodyBytes = 1 << 20;
   // False: the body is read and dropped (only the status and headers matter), whatever its size.
@@ -60,13 +62,17 @@ class HttpClient {
  public:
   using Completion = std::function<void(const HttpResponse&)>;
 
-  // Blocking GET on the calling thread.
-  static HttpResponse Get(const std::string& url, const HttpRequestOptions& options);
+  // Blocking GET on the calling thread. It ends once `cancelled` (may be null) reads true.
+  static HttpResponse Get(const std::string& url, const HttpRequestOptions& options,
+                          const std::atomic<bool>* cancelled = nullptr);
   // GET on a background thread; `onComplete` runs on the main thread at a later drain of the main-thread
   // queue, exactly once.
   static void GetAsync(std::string url, HttpRequestOptions options, Completion onComplete);
   // Blocks until every background request has finished (their completions are queued, not run).
   static void WaitForAll();
+  // Ends every background request now running: each completes with a ConnectionError, within a few tens of
+  // milliseconds. The process's end does this by itself, so quitting never waits on the network.
+  static void CancelAll();
   static size_t activeRequests();
 };
 

@@ -33,7 +33,11 @@ class IRemoteConfig {
   virtual void SetEnvironmentID(std::string environmentId) = 0;
   // Starts a fetch; its completion arrives at a later drain of the main-thread queue.
   virtual void FetchConfigs() = 0;
-  // The fetched value under `key` when it is a whole number in the 32-bit range, else `defaultValue`.
+  // The values `key` may take: an answer's value outside [lo, hi] (or not a whole number) is dropped, with a
+  // warning, before it is used or cached, so a read of it gives its default.
+  virtual void SetIntRange(const std::string& key, int lo, int hi) = 0;
+  // The fetched value under `key` when it is a whole number in the 32-bit range (and in the key's range),
+  // else `defaultValue`.
   virtual int GetInt(const std::string& key, int defaultValue) const = 0;
   virtual bool HasKey(const std::string& key) const = 0;
 };

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Application.h"
+#include "engine/core/FileOutput.h"
 #include "engine/core/Log.h"
 #include "game/services/MainThreadQueue.h"
 
@@ -65,20 +66,43 @@ std::optional<nlohmann::json> RemoteConfigService::ParseAnswer(const std::string
   return doc;
 }
 
+namespace {
+
+// A whole number within [lo, hi], or nothing.
+std::optional<int> WholeNumberIn(const nlohmann::json& value, int64_t lo, int64_t hi) {
+  if (!value.is_number_integer()) return std::nullopt;
+  // Unsigned and signed 64-bit readings both have to fit.
+  if (value.is_number_unsigned()) {
+    auto v = value.get<uint64_t>();
+    if (v > static_cast<uint64_t>(hi) || static_cast<int64_t>(v) < lo) return std::nullopt;
+    return static_cast<int>(v);
+  }
+  auto v = value.get<int64_t>();
+  if (v < lo || v > hi) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
 int RemoteConfigService::GetInt(const std::string& key, int defaultValue) const {
   auto it = m_values.find(key);
   if (it == m_values.end()) return defaultValue;
-  if (it->is_number_integer()) {
-    // Unsigned and signed 64-bit readings both have to fit into 32 bits.
-    if (it->is_number_unsigned()) {
-      auto v = it->get<uint64_t>();
-      return v <= static_cast<uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v) : defaultValue;
-    }
-    auto v = it->get<int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return defaultValue;
-    return static_cast<int>(v);
+  int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  if (auto range = m_ranges.find(key); range != m_ranges.end()) {
+    lo = range->second.first;
+    hi = range->second.second;
   }
-  return defaultValue;
+  return WholeNumberIn(*it, lo, hi).value_or(defaultValue);
+}
+
+void RemoteConfigService::DropOutOfRange(nlohmann::json& values) const {
+  for (const auto& [key, range] : m_ranges) {
+    auto it = values.find(key);
+    if (it == values.end() || WholeNumberIn(*it, range.first, range.second)) continue;
+    Log::Warning("Remote configuration: \"" + key + "\" is " + it->dump() + ", not a whole number from " +
+                 std::to_string(range.first) + " to " + std::to_string(range.second) + "; ignored");
+    values.erase(it);
+  }
 }
 
 void RemoteConfigService::FetchConfigs() {
@@ -109,8 +133,9 @@ void RemoteConfigService::Complete(const HttpResponse& http) {
   response.error = http.error;
   if (http.ok()) {
     if (auto doc = ParseAnswer(http.body)) {
+      DropOutOfRange(*doc);
       m_values = std::move(*doc);
-      StoreCache(http.body);
+      StoreCache(m_values.dump());
       response.requestOrigin = ConfigOrigin::Remote;
       Deliver(response);
       return;
@@ -146,26 +171,16 @@ bool RemoteConfigService::LoadCache() {
     Log::Warning("The cached remote configuration is damaged; ignored");
     return false;
   }
+  DropOutOfRange(*doc);
   m_values = std::move(*doc);
   return true;
 }
 
 void RemoteConfigService::StoreCache(const std::string& body) const {
-  // Written aside and renamed over the old copy, so a crash never leaves half a cache.
-  std::string path = cachePath();
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << body;
-    out.flush();
-    if (!out) {
-      Log::Warning("Could not write the remote configuration cache " + temp);
-      return;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) Log::Warning("Could not store the remote configuration cache " + path + ": " + ec.message());
+  // Written whole beside the old copy and renamed over it, so a crash or a full disk never leaves half a cache.
+  std::string error;
+  if (!FileOutput::WriteWhole(cachePath(), body, &error))
+    Log::Warning("Could not store the remote configuration cache: " + error);
 }
 
 }  // namespace ovalon

@@ -1,19 +1,26 @@
 #include "game/sim/InputTimeline.h"
 
-#include <charconv>
-#include <cmath>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <cmath>
+#include <sstream>
+#include <string_view>
+
+#include "engine/core/FileOutput.h"
 #include "game/sim/SimInput.h"
 
 namespace ovalon {
 
 namespace {
 
-constexpr const char* kMagic = "ovalon-input 1";
-// A generous cap on a file's frames (a day of game time at 60 frames per second).
-constexpr int64_t kMaxFrames = int64_t(24) * 3600 * 60 * 4;
+constexpr std::string_view kMagic = "ovalon-input 1";
+// The largest file a timeline can be: its setup lines, then at worst one run of one frame per line ("1 1").
+constexpr int64_t kMaxFileBytes = 4 * InputTimeline::kMaxFrames + 64 * 1024;
 
 std::string Shortest(double v) {
   char buf[32];
@@ -55,7 +62,8 @@ bool InputTimeline::FromText(const std::string& text, std::string* error) {
   };
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line != kMagic) return fail("not an input timeline (first line \"" + std::string(kMagic) + "\")");
+  if (!std::getline(in, line) || line != kMagic)
+    return fail("not an input timeline (first line \"" + std::string(kMagic) + "\")");
   InputTimeline t;
   int64_t declared = -1;
   auto field = [&](const char* name, std::string& value) {
@@ -72,7 +80,7 @@ bool InputTimeline::FromText(const std::string& text, std::string* error) {
   if (!field("dt", v) || !ParseNumber(v, t.setup.dt) || !(t.setup.dt > 0 && t.setup.dt < 1))
     return fail("missing or bad \"dt\" line");
   if (!field("seconds", v) || !ParseNumber(v, t.setup.seconds) || !std::isfinite(t.setup.seconds) ||
-      t.setup.seconds < 0)
+      t.setup.seconds < 0 || t.setup.seconds > RunSetup::kMaxSeconds)
     return fail("missing or bad \"seconds\" line");
   if (!field("restart", v) || (v != "0" && v != "1")) return fail("missing or bad \"restart\" line");
   t.setup.restart = v == "1";
@@ -114,30 +122,44 @@ bool InputTimeline::FromText(const std::string& text, std::string* error) {
 }
 
 bool InputTimeline::Save(const std::string& path, std::string* error) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  std::string text = ToText();
-  out << text;
-  out.close();
-  if (!out) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return FileOutput::WriteWhole(path, ToText(), error);
 }
 
 bool InputTimeline::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read " + path;
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
     return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot read " + path + ": " + std::strerror(errno));
+  // Read to its end, but never more than a timeline can hold, and no further than a first line that is not
+  // a timeline's (a device such as /dev/zero never ends).
+  std::string text;
   std::string message;
-  if (!FromText(ss.str(), &message)) {
-    if (error) *error = path + ": " + message;
-    return false;
+  char buf[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      message = "cannot read " + path + ": " + std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    const std::string firstLine = std::string(kMagic) + "\n";
+    const size_t head = std::min(text.size(), firstLine.size());
+    if (text.compare(0, head, firstLine, 0, head) != 0) {
+      message = path + ": not an input timeline (first line \"" + std::string(kMagic) + "\")";
+      break;
+    }
+    if (static_cast<int64_t>(text.size()) > kMaxFileBytes) {
+      message = path + ": larger than an input timeline can be (" + std::to_string(kMaxFileBytes) + " bytes)";
+      break;
+    }
   }
+  ::close(fd);
+  if (!message.empty()) return fail(message);
+  if (!FromText(text, &message)) return fail(path + ": " + message);
   return true;
 }
 

@@ -26,6 +26,9 @@ namespace ovalon {
 // How a headless run is played, whoever drives it: what the simulator is asked for and what a recording
 // keeps so that its replay plays the same run again.
 struct RunSetup {
+  // The longest run there is: 10 million seconds of game time (almost four months).
+  static constexpr double kMaxSeconds = 1.0e7;
+
   std::string mode = "Ovalon";  // Ovalon, Dustara or Mirrex
   int seed = 1;
   double dt = 1.0 / 60.0;       // fixed frame dt
@@ -43,6 +46,9 @@ struct RunSetup {
 };
 
 struct InputTimeline {
+  // The most frames a timeline holds (four days of game time at 60 frames per second).
+  static constexpr int64_t kMaxFrames = int64_t(24) * 3600 * 60 * 4;
+
   RunSetup setup;
   std::string bot;  // the bot that drove the recorded run (information only)
   std::vector<uint8_t> frames;
@@ -53,7 +59,9 @@ struct InputTimeline {
   std::string ToText() const;
   // False with a message for anything that is not a timeline written by ToText.
   bool FromText(const std::string& text, std::string* error);
+  // Writes the file whole or not at all (FileOutput). False with a message.
   bool Save(const std::string& path, std::string* error) const;
+  // Reads no more than a timeline can hold. False with a message.
   bool Load(const std::string& path, std::string* error);
 };
 

@@ -4,17 +4,21 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenALDevice.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileOutput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/StopSignals.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -55,6 +59,9 @@ constexpr double kRestartWaitSeconds = 10.0;
 // The offline mix: stereo at this rate, with as many voices as every car's loops and the pools could want.
 constexpr int kMixRate = 44100;
 constexpr int kMixVoices = 128;
+// The frames a recording reserves up front (about eighteen minutes at 60 frames per second, so that the usual
+// runs never grow it); a longer run grows it as it goes.
+constexpr int64_t kRecordReserveFrames = 65536;
 
 bool ParseMode(const std::string& name, GameMode& mode) {
   const std::optional<GameMode> m = GameModes::FromName(name);
@@ -148,7 +155,13 @@ std::string SimSummary::ToJson() const {
 Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
-  if (m_begun) Finish(nullptr);
+  if (m_begun) {
+    // Never finished (an error is on its way out): the scene goes, the run's files are not written.
+    if (m_watcher) m_watcher->log.SetOutput(nullptr);
+    m_eventsFile.Abandon();
+    m_recording = false;
+    Finish(nullptr);
+  }
   Cleanup();
 }
 
@@ -190,6 +203,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   m_nextFieldReport = 0;
   m_restartPending = false;
   m_done = false;
+  m_stopped = 0;
 
   if (!m_options.replayPath.empty()) {
     std::string message;
@@ -201,7 +215,17 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   GameplayManager::GameMode mode;
   if (!ParseMode(m_options.mode, mode)) return fail("unknown mode \"" + m_options.mode + "\" (Ovalon, Dustara, Mirrex)");
   if (!(m_options.dt >= 1e-4 && m_options.dt <= 0.3333)) return fail("the frame dt must lie in [0.0001, 0.3333] s");
-  if (!(m_options.seconds >= 0 && std::isfinite(m_options.seconds))) return fail("seconds must be 0 or more");
+  if (!(m_options.seconds >= 0 && m_options.seconds <= RunSetup::kMaxSeconds))
+    return fail("seconds must lie in [0, 10000000]");
+  m_frameLimit = static_cast<int64_t>(std::ceil((m_options.seconds + kFrozenClockSeconds) / m_options.dt));
+  m_recording = !m_options.recordPath.empty();
+  if (m_recording && m_frameLimit >= InputTimeline::kMaxFrames)
+    return fail("a recording holds at most " + std::to_string(InputTimeline::kMaxFrames) +
+                " frames: ask for fewer seconds or a longer frame dt");
+  // The frame counter is 32-bit.
+  if (m_frameLimit >= std::numeric_limits<int>::max())
+    return fail("a run holds at most " + std::to_string(std::numeric_limits<int>::max()) +
+                " frames: ask for fewer seconds or a longer frame dt");
   if (!m_options.audioSolo.empty() && m_options.audioSolo != "player" && m_options.audioSolo != "crowd" &&
       m_options.audioSolo != "music")
     return fail("unknown sound \"" + m_options.audioSolo + "\" to hear alone (player, crowd, music)");
@@ -229,22 +253,21 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   }
   Prefs::Reload();
 
+  // The log goes to a new file beside the one named, which takes its place once the run is over.
   if (!m_options.eventsPath.empty()) {
-    m_events = std::fopen(m_options.eventsPath.c_str(), "wb");
-    if (!m_events) return fail("cannot write " + m_options.eventsPath);
+    std::string message;
+    if (!m_eventsFile.Open(m_options.eventsPath, &message)) return fail(message);
   }
-  m_recording = !m_options.recordPath.empty();
   if (m_recording) {
     m_record = InputTimeline{};
     m_record.setup = static_cast<const RunSetup&>(m_options);
     m_record.bot = m_bot ? m_bot->name() : m_replay.bot;
-    m_record.frames.reserve(static_cast<size_t>(std::ceil(m_options.seconds / m_options.dt)) + 16);
+    m_record.frames.reserve(static_cast<size_t>(std::min(m_frameLimit + 1, kRecordReserveFrames)));
   }
-  m_frameLimit = static_cast<int64_t>(std::ceil((m_options.seconds + kFrozenClockSeconds) / m_options.dt));
 
   if (m_options.quiet) Log::SetEnabled(false);
   m_watcher = std::make_unique<Watcher>();
-  m_watcher->log.SetOutput(m_events);
+  m_watcher->log.SetOutput(m_eventsFile.stream());
 
   Engine::Reset();
   // Nobody watches a headless run: what only shows is left alone.
@@ -305,6 +328,11 @@ void Simulator::StartRun() {
 
 bool Simulator::Step() {
   if (!m_begun || m_done) return false;
+  if (StopSignals::received()) {
+    m_stopped = StopSignals::received();
+    m_done = true;
+    return false;
+  }
   if (Time::timeAsDouble() + kClockSlack >= m_options.seconds || m_frame >= m_frameLimit) {
     m_done = true;
     return false;
@@ -459,27 +487,28 @@ bool Simulator::Finish(std::string* error) {
   m_begun = false;
   m_done = true;
   UpdateSummary();
-  bool ok = true;
-  if (m_recording) {
-    std::string message;
-    if (!m_record.Save(m_options.recordPath, &message)) {
-      ok = false;
-      if (error) *error = message;
-    }
-    m_recording = false;
-  }
   m_lines.reset();
+  m_watcher->log.SetOutput(nullptr);
   // The run ends as the game does when it is closed (the managers save the store).
   Engine::SendApplicationQuit();
   Engine::Reset();
   Input::SetSource(nullptr);
-  if (m_wav.isOpen()) {
-    std::string message;
-    if (!m_wav.Close(&message) && ok) {
-      ok = false;
-      if (error) *error = message;
-    }
+  // The run's files, each whole or not at all; a run stopped by a signal writes none.
+  std::string message;
+  bool ok = true;
+  if (m_stopped) {
+    message = std::string("stopped by signal ") + std::to_string(m_stopped) + " (" + strsignal(m_stopped) +
+              "); nothing was written";
+    ok = false;
   }
+  if (ok && m_recording && !m_record.Save(m_options.recordPath, &message)) ok = false;
+  if (ok && m_eventsFile.isOpen() && !m_eventsFile.Commit(&message)) ok = false;
+  if (m_wav.isOpen()) {
+    if (!ok) m_wav.Abandon();
+    else if (!m_wav.Close(&message)) ok = false;
+  }
+  m_recording = false;
+  if (!ok && error) *error = message;
   Cleanup();
   return ok;
 }
@@ -492,10 +521,8 @@ void Simulator::Cleanup() {
   if (m_wav.isOpen()) m_wav.Close(nullptr);
   Engine::SetWatched(true);
   m_lines.reset();
-  if (m_events) {
-    std::fclose(m_events);
-    m_events = nullptr;
-  }
+  if (m_watcher) m_watcher->log.SetOutput(nullptr);
+  m_eventsFile.Abandon();
   if (!m_tempDir.empty()) {
     Application::SetPersistentDataPath("");
     Prefs::Reload();

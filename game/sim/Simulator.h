@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/WavWriter.h"
+#include "engine/core/FileOutput.h"
 #include "game/sim/Bot.h"
 #include "game/sim/InputTimeline.h"
 #include "game/sim/RunEventLog.h"
@@ -65,16 +66,20 @@ class Simulator {
   // Checks the options, opens the files, loads the scene and starts the first run. False with a message.
   bool Begin(const SimOptions& options, std::string* error);
   // One frame: the bot or the timeline sets the buttons, the engine runs the frame; a wreck ends the run
-  // (or starts the next one with restart). False once the run is over or the limit is reached.
+  // (or starts the next one with restart). False once the run is over, the limit is reached or a stop
+  // signal has arrived (StopSignals).
   bool Step();
   // Plays the remaining frames.
   void RunToEnd();
-  // Writes the recording, closes the log, tears the scene down and removes the temporary data folder.
-  // False with a message when the recording could not be written.
+  // Tears the scene down, writes the recording and the log (each whole or not at all) and removes the
+  // temporary data folder. False with a message when a file could not be written, or when a stop signal
+  // ended the run early (then nothing is written).
   bool Finish(std::string* error);
 
   const SimSummary& summary() const { return m_summary; }
   bool finished() const { return m_done; }
+  // The stop signal that ended the run early, 0 for none.
+  int stoppedBy() const { return m_stopped; }
   SimInput& input() { return m_input; }
 
   // The scene a run loads unless another is named: the gameplay scene.
@@ -103,7 +108,7 @@ class Simulator {
   std::unique_ptr<Bot> m_bot;
   std::unique_ptr<Watcher> m_watcher;
   std::unique_ptr<RunEventLines> m_lines;
-  std::FILE* m_events = nullptr;
+  FileOutput m_eventsFile;
   // The offline mix: the loopback output (owned by the audio system while the run lasts) and the file.
   OpenALDevice* m_mixer = nullptr;
   WavWriter m_wav;
@@ -115,6 +120,7 @@ class Simulator {
   int m_frame = 0;
   int m_lapsBefore = 0;           // the laps of the runs before this one
   bool m_begun = false;
+  int m_stopped = 0;              // the stop signal that ended the run early (StopSignals)
   bool m_done = false;
   bool m_runLive = false;
   bool m_restartPending = false;

@@ -3,11 +3,14 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
 
 namespace ovalon::test {
 
@@ -98,6 +101,76 @@ int TestHttpServer::UnusedPort() {
   }
   ::close(fd);
   return ntohs(addr.sin_port);
+}
+
+TestRawServer::TestRawServer(Answer answer) : m_answer(std::move(answer)) {
+  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    throw std::runtime_error("raw test server: cannot listen on 127.0.0.1");
+  m_port = ntohs(addr.sin_port);
+  // One connection at a time, which is all the tests make.
+  m_thread = std::thread([this] {
+    while (!m_stopping) {
+      pollfd p{m_listen, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      int client = ::accept(m_listen, nullptr, nullptr);
+      if (client < 0) continue;
+      Serve(client);
+      ::close(client);
+    }
+  });
+}
+
+TestRawServer::~TestRawServer() {
+  m_stopping = true;
+  if (m_thread.joinable()) m_thread.join();
+  ::close(m_listen);
+}
+
+std::string TestRawServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+void TestRawServer::Serve(int client) {
+  // The request first: up to its end, or until nothing more comes for a moment (a TLS hello has no end).
+  std::string request;
+  char buf[4096];
+  while (request.find("\r\n\r\n") == std::string::npos && !m_stopping) {
+    pollfd p{client, POLLIN, 0};
+    if (::poll(&p, 1, request.empty() ? 1000 : 50) <= 0) break;
+    ssize_t n = ::recv(client, buf, sizeof buf, 0);
+    if (n <= 0) return;
+    request.append(buf, static_cast<size_t>(n));
+  }
+  // Stops as soon as the client hangs up (a send fails) or the server is stopped.
+  auto send = [&](std::string_view bytes) {
+    if (m_answer.perByte.count() == 0) {
+      while (!bytes.empty() && !m_stopping) {
+        ssize_t n = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+      }
+      return !m_stopping;
+    }
+    for (char c : bytes) {
+      if (m_stopping || ::send(client, &c, 1, MSG_NOSIGNAL) != 1) return false;
+      std::this_thread::sleep_for(m_answer.perByte);
+    }
+    return true;
+  };
+  if (!send(m_answer.prefix)) return;
+  const std::string chunk(64 * 1024, 'a');
+  for (size_t left = m_answer.fill; left > 0;) {
+    const size_t n = std::min(left, chunk.size());
+    if (!send(std::string_view(chunk).substr(0, n))) return;
+    left -= n;
+  }
+  send(m_answer.suffix);
 }
 
 }  // namespace ovalon::test

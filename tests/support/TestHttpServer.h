@@ -2,6 +2,8 @@
 // A real HTTP server on 127.0.0.1 and an ephemeral port, for tests of the game's web requests. Each route
 // answers with what the test sets; a route can be held back until the test (or the server's end) releases
 // it, which is how a slow server is made.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -72,6 +74,34 @@ class TestHttpServer {
   std::map<std::string, TestReply> m_replies;
   std::map<std::string, int> m_hits;
   std::map<std::string, std::map<std::string, std::string>> m_queries;
+};
+
+// A server that answers every connection on 127.0.0.1 with the same bytes, written as badly as a test asks:
+// `prefix`, then `fill` bytes of 'a', then `suffix`, with `perByte` between two bytes (0: at once). It is how
+// a server that dribbles its header, or sends a header of many megabytes, is made.
+class TestRawServer {
+ public:
+  struct Answer {
+    std::string prefix;
+    size_t fill = 0;
+    std::string suffix;
+    std::chrono::milliseconds perByte{0};
+  };
+  explicit TestRawServer(Answer answer);
+  ~TestRawServer();
+  TestRawServer(const TestRawServer&) = delete;
+  TestRawServer& operator=(const TestRawServer&) = delete;
+
+  std::string Url(const std::string& path) const;
+
+ private:
+  void Serve(int client);
+
+  Answer m_answer;
+  int m_listen = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stopping{false};
+  std::thread m_thread;
 };
 
 }  // namespace ovalon::test

@@ -2,13 +2,17 @@
 // pure function of seed and frame dt, and drives as ovalon-sim's lane bot with restarts does; a display that
 // does not answer gives a headless run, not a window nobody sees.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <string>
+
+#include "support/RunCommand.h"
 
 namespace {
 
@@ -126,12 +130,71 @@ TEST(Runner, HeadlessScreenshotIsWrittenOrTheRunFails) {
   EXPECT_EQ(magic[1], 'P');
   EXPECT_EQ(magic[2], 'N');
   EXPECT_EQ(magic[3], 'G');
-  // A folder that cannot be created: the run says so and fails.
-  Result bad = RunOvalon("--headless --screenshot " + shot + "/inside-a-file.png --seconds 0.1");
-  EXPECT_NE(bad.exitCode, 0);
-  EXPECT_NE(bad.output.find("not written"), std::string::npos) << bad.output;
+  // What cannot take a picture is refused before the run, in one line: a folder that cannot be made, a
+  // device (which stays a device), a folder, a folder nothing can be written in.
+  struct Case {
+    std::string target;
+    const char* says;
+  } refused[] = {
+      {shot + "/inside-a-file.png", "Not a directory"},
+      {"/dev/full", "it exists and is not a regular file"},
+      {dir, "it exists and is not a regular file"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.target);
+    Result bad = RunOvalon("--headless --screenshot " + c.target + " --seconds 0.1");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.output.find("ovalon: --screenshot: cannot write " + c.target + ": " + c.says), std::string::npos)
+        << bad.output;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  Result readOnly = RunOvalon("--headless --screenshot /sys/ovalon-shot.png --seconds 0.1");
+  EXPECT_EQ(readOnly.exitCode, 1);
+  EXPECT_NE(readOnly.output.find("not written"), std::string::npos) << readOnly.output;
+  EXPECT_NE(readOnly.output.find("ovalon: cannot write /sys/ovalon-shot.png"), std::string::npos) << readOnly.output;
+  // A disk that fills up while the picture is written (writes past 4 KiB fail): no success, no cut file, the
+  // last picture kept.
+  FILE* pipe = popen(("trap '' XFSZ; ulimit -f 8; exec env -u DISPLAY -u WAYLAND_DISPLAY " +
+                      std::string(OVALON_BINARY_DIR) + "/app/ovalon --headless --seconds 0.1 --screenshot " + shot +
+                      " 2>&1")
+                         .c_str(),
+                     "r");
+  ASSERT_TRUE(pipe);
+  std::string out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+  EXPECT_NE(out.find("not written"), std::string::npos) << out;
+  EXPECT_NE(out.find("File too large"), std::string::npos) << out;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  FILE* kept = fopen(shot.c_str(), "rb");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(fread(magic, 1, 8, kept), 8u);
+  fclose(kept);
+  EXPECT_EQ(magic[1], 'P');
   std::remove(shot.c_str());
   std::remove(dir.c_str());
+}
+
+// A signal stops the headless demonstration after its frame: its temporary data folder goes, and the
+// program ends as the signal ends a program.
+TEST(Runner, ASignalStopsTheDemonstrationAndRemovesItsTemporaryFolder) {
+  namespace fs = std::filesystem;
+  const fs::path tmp = fs::path(OVALON_BINARY_DIR) / ("runner-tmp-" + std::to_string(getpid()));
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  auto running = [&] { return !fs::is_empty(tmp); };
+  const int status = ovalon::test::SignalWhenReady(
+      {std::string(OVALON_BINARY_DIR) + "/app/ovalon", "--headless", "--seconds", "100000"},
+      {"TMPDIR=" + tmp.string(), "DISPLAY=", "WAYLAND_DISPLAY="}, running, SIGTERM);
+  ASSERT_NE(status, -1) << "the demonstration never got going";
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(fs::is_empty(tmp));
+  fs::remove_all(tmp);
 }
 
 // DISPLAY names an X server that is not there: SDL would go on to its offscreen driver by itself and the game

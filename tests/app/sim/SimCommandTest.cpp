@@ -1,10 +1,13 @@
 // The ovalon-sim command end to end: usage on bad arguments, a summary line that is JSON, reproducible
 // event logs, replays that give the recorded run's log again, and a car left alone that wrecks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +79,11 @@ TEST_F(SimCommand, ABadArgumentIsOneLineWithTheHintAndExitStatusOne) {
       {"--seconds", "--seconds: needs a value"},
       {"--seconds -1", "--seconds: -1 is out of range"},
       {"--seconds abc", "--seconds: \"abc\" is not a number"},
+      {"--seconds nan", "--seconds: \"nan\" is not a number"},
+      {"--seconds inf", "--seconds: \"inf\" is not a number"},
+      {"--seconds 5s", "--seconds: \"5s\" is not a number"},
+      {"--seconds 1e300", "--seconds: 1e300 is out of range"},
+      {"--seed ''", "--seed: \"\" is not a number"},
       {"--seed x", "--seed: \"x\" is not a number"},
       {"--seed 2.5", "--seed: \"2.5\" is not a whole number"},
       {"--cash -5", "--cash: -5 is out of range"},
@@ -246,6 +254,90 @@ TEST_F(SimCommand, AReplayOfARecordingGivesTheRecordedLog) {
   std::string held = Read(File("hold.jsonl"));
   EXPECT_NE(held.find("\"type\":\"wreck\""), std::string::npos) << held;
   EXPECT_NE(Read(File("untouched.jsonl")), held);
+}
+
+// --events and --record are written whole at the end of the run or not at all: a target that is no regular
+// file is refused at once, and a write that fails (a full disk) is an error that leaves no file behind.
+TEST_F(SimCommand, OutputFilesAreWrittenWholeOrNotAtAll) {
+  fs::create_directories(File("out"));
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"--events /dev/full", "--events: cannot write /dev/full: it exists and is not a regular file"},
+      {"--record " + File("out"), "--record: cannot write " + File("out") + ": it exists and is not a regular file"},
+      {"--events " + File("fifo"), "not a regular file"},
+      {"--events ''", "--events: needs a file name"},
+      {"--data ''", "--data: needs a name"},
+      {"--replay ''", "--replay: needs a name"},
+      {"--record /sys/ovalon-run.txt", "cannot write /sys/ovalon-run.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = Run("--quiet --seconds 1 " + c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+  // A disk that fills up during the run: the writes past 512 bytes fail.
+  const std::string events = File("out/events.jsonl");
+  std::ofstream(events) << "the last run's log\n";
+  Result full = Run("--quiet --bot lane:0.5 --seconds 20 --events " + events, "trap '' XFSZ; ulimit -f 1; exec");
+  EXPECT_EQ(full.exitCode, 1) << full.out;
+  EXPECT_EQ(full.out, "");
+  EXPECT_NE(full.err.find("cannot write " + events), std::string::npos) << full.err;
+  EXPECT_EQ(Read(events), "the last run's log\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(File("out")), fs::directory_iterator()), 1);
+}
+
+// What a replay reads and a recording keeps is bounded: a device that never ends is no timeline, a run
+// longer than a timeline can hold is refused before it starts (it used to reserve every frame up front),
+// and so is a run of more frames than the frame counter counts.
+TEST_F(SimCommand, ReplaysAndRecordingsAreBounded) {
+  Result zero = Run("--quiet --replay /dev/zero");
+  EXPECT_EQ(zero.exitCode, 1);
+  EXPECT_NE(zero.err.find("/dev/zero: not an input timeline"), std::string::npos) << zero.err;
+  Result huge = Run("--quiet --seconds 10000000 --dt 0.0001 --record " + File("long.txt"));
+  EXPECT_EQ(huge.exitCode, 1);
+  EXPECT_NE(huge.err.find("a recording holds at most"), std::string::npos) << huge.err;
+  EXPECT_FALSE(fs::exists(File("long.txt")));
+  Result endless = Run("--quiet --seconds 10000000 --dt 0.0001");
+  EXPECT_EQ(endless.exitCode, 1);
+  EXPECT_NE(endless.err.find("a run holds at most 2147483647 frames"), std::string::npos) << endless.err;
+}
+
+// SIGINT or SIGTERM stop a run after its frame: the temporary data folder and the half-written log go, and
+// the program ends as the signal ends a program.
+TEST_F(SimCommand, ASignalStopsTheRunAndRemovesItsTemporaryFolder) {
+  const std::string tmp = File("tmp");
+  fs::create_directories(tmp);
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string events = File("events.jsonl");
+    // Under way: its data folder and its log are there.
+    auto running = [&] {
+      bool folder = false, log = false;
+      for (const auto& e : fs::directory_iterator(tmp)) folder |= e.path().filename().string().rfind("ovalon-sim-", 0) == 0;
+      for (const auto& e : fs::directory_iterator(File("")))
+        log |= e.path().filename().string().rfind(".events.jsonl.", 0) == 0;
+      return folder && log;
+    };
+    const int status = ovalon::test::SignalWhenReady(
+        {std::string(OVALON_BINARY_DIR) + "/app/ovalon-sim", "--quiet", "--restart", "--seconds", "100000",
+         "--events", events},
+        {"TMPDIR=" + tmp}, running, signal);
+    ASSERT_NE(status, -1) << "the run never got going";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_FALSE(fs::exists(events));
+  }
 }
 
 TEST_F(SimCommand, RestartsPlayRunAfterRunToTheLimit) {

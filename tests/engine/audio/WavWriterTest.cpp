@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,18 +57,35 @@ TEST(WavWriter, WritesAHeaderAndRoundedClippedSamples) {
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(S16(b, 44 + 2 * i), expected[i]) << i;
 }
 
-TEST(WavWriter, AFileThatCannotBeWrittenIsReported) {
+TEST(WavWriter, AFileThatCannotBeWrittenIsReportedAndAnOldOneStaysUntilTheNewOneIsWhole) {
   WavWriter wav;
   std::string error;
   EXPECT_FALSE(wav.Open("/nonexistent-folder/sound.wav", 2, 44100, &error));
   EXPECT_NE(error.find("/nonexistent-folder/sound.wav"), std::string::npos);
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  ASSERT_TRUE(wav.Open("/dev/full", 2, 44100, &error)) << error;
-  const std::vector<float> second(2 * 44100, 0.25f);
+  // A device is never replaced by a sound file.
+  if (std::filesystem::exists("/dev/full")) {
+    error.clear();
+    EXPECT_FALSE(wav.Open("/dev/full", 2, 44100, &error));
+    EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+  }
+  // The old file is there until the new one is closed whole; dropped, the new one leaves no trace.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("ovalon-wav-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "run.wav").string();
+  { std::ofstream(path) << "old"; }
+  const std::vector<float> second(2 * 4410, 0.25f);
+  ASSERT_TRUE(wav.Open(path, 2, 44100, &error)) << error;
   wav.Write(second);
-  error.clear();
-  EXPECT_FALSE(wav.Close(&error));
-  EXPECT_NE(error.find("could not write"), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::file_size(path), 3u);
+  wav.Abandon();
+  EXPECT_EQ(std::filesystem::file_size(path), 3u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  ASSERT_TRUE(wav.Open(path, 2, 44100, &error)) << error;
+  wav.Write(second);
+  EXPECT_TRUE(wav.Close(&error)) << error;
+  EXPECT_EQ(std::filesystem::file_size(path), 44u + second.size() * 2);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ TEST_F(NetworkTimeTest, TheServersDateIsTakenAsUtcAndGivenInLocalTime) {
 TEST_F(NetworkTimeTest, FailuresStillCallBackWithTheDeviceTime) {
   server.Set("/error", TestReply(503, "busy", "text/plain"));
   server.Set("/bad-date", TestReply(200, "", "text/plain").WithHeader("Date", "2024-01-01T12:00:00Z"));
+  // Dates that read well but come from a clock far off.
+  server.Set("/ancient", TestReply(200, "", "text/plain").WithHeader("Date", "Fri, 31 Dec 1999 23:59:59 GMT"));
+  server.Set("/far-ahead", TestReply(200, "", "text/plain").WithHeader("Date", "Mon, 01 Jan 2300 00:00:00 GMT"));
   struct {
     std::string url;
     WebRequestResult result;
@@ -100,6 +103,8 @@ TEST_F(NetworkTimeTest, FailuresStillCallBackWithTheDeviceTime) {
       {"http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/", WebRequestResult::ConnectionError},
       {server.Url("/error"), WebRequestResult::ProtocolError},
       {server.Url("/bad-date"), WebRequestResult::DataProcessingError},
+      {server.Url("/ancient"), WebRequestResult::DataProcessingError},
+      {server.Url("/far-ahead"), WebRequestResult::DataProcessingError},
       {"", WebRequestResult::ConnectionError},  // no time server set
   };
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "game/services/RemoteConfigService.h"
@@ -87,6 +88,33 @@ TEST_F(RemoteHandlerTest, AWholeAnswerChangesAllThreeAndIsFetchedOncePerProcess)
   EXPECT_EQ(server.hits("/config"), 1);
   EXPECT_FALSE(server.lastQuery("/config")["userId"].empty());
   EXPECT_EQ(server.lastQuery("/config")["environmentId"], "production");
+}
+
+// A price below 0 would credit cash when paid: values outside their range are refused before they are used
+// or cached, from the server and from a cache written by hand alike; the values in range still count.
+TEST_F(RemoteHandlerTest, ValuesOutOfRangeAreNeitherUsedNorCached) {
+  server.Set("/config", TestReply(200, R"({"CratePrice": 45000, "RestartPrice": -1000000,
+                                         "MaxDailyReward": 2000000000})"));
+  UseServer(server.Url("/config"));
+  const std::string cache = Application::persistentDataPath() + "/" + ServiceSettings::Get().remoteConfig.cacheFile;
+  LogCapture log;
+  StartAndWait(log);
+  EXPECT_TRUE(log.Contains("Remote"));
+  EXPECT_TRUE(log.Contains("RestartPrice"));
+  ExpectValues(45000, 10000, 60000);
+  std::ifstream in(cache);
+  const std::string cached((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(cached.find("45000"), std::string::npos) << cached;
+  EXPECT_EQ(cached.find("RestartPrice"), std::string::npos) << cached;
+  EXPECT_EQ(cached.find("MaxDailyReward"), std::string::npos) << cached;
+
+  RemoteHandler::ResetForTesting();
+  UseServer("http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/config");
+  std::ofstream(cache) << R"({"CratePrice": -1, "RestartPrice": 9000, "MaxDailyReward": -60000})";
+  LogCapture offline;
+  StartAndWait(offline);
+  EXPECT_TRUE(offline.Contains("Cached"));
+  ExpectValues(60000, 9000, 60000);
 }
 
 TEST_F(RemoteHandlerTest, AMalformedOrSlowAnswerKeepsTheCachedValuesOrTheDefaults) {

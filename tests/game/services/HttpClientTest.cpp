@@ -79,6 +79,89 @@ TEST(HttpClientTest, ClassifiesTheOutcomeOfARequest) {
   EXPECT_EQ(HttpClient::Get("not a url", ShortTimeouts()).result, WebRequestResult::ConnectionError);
 }
 
+// Whatever the server does, a request ends within its deadline and its size limits: a header dribbled a byte
+// at a time (each byte well within the read time-out) or a header of megabytes is cut off, and so is a body
+// that runs past its limit with no length given.
+TEST(HttpClientTest, ASlowOrHugeAnswerIsCutOffByTheDeadlineAndTheSizeLimits) {
+  using Answer = test::TestRawServer::Answer;
+  const std::string start = "HTTP/1.1 200 OK\r\nDate: Mon, 01 Jan 2024 12:00:00 GMT\r\n";
+  struct Case {
+    const char* name;
+    Answer answer;
+    WebRequestResult result;
+    const char* says;
+  } cases[] = {
+      {"a header a byte at a time", {start + "X-Slow: ", 400, "\r\n\r\n", 10ms}, WebRequestResult::ConnectionError,
+       "too long"},
+      {"a header of 8 MB", {start + "X-Big: ", 8 << 20, "\r\n\r\nok"}, WebRequestResult::DataProcessingError,
+       "header"},
+      {"a body without a length past the limit", {start + "\r\n", 4000, ""}, WebRequestResult::DataProcessingError,
+       "larger"},
+      {"chunks past the limit", {start + "Transfer-Encoding: chunked\r\n\r\n7d0\r\n", 2000, "\r\n7d0\r\n"},
+       WebRequestResult::DataProcessingError, "larger"},
+      {"a body cut short", {start + "Content-Length: 100\r\n\r\n", 10, ""}, WebRequestResult::ConnectionError,
+       "cut short"},
+  };
+  HttpRequestOptions options = ShortTimeouts();
+  options.totalTimeout = 500ms;
+  options.maxBodyBytes = 3000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestRawServer server(c.answer);
+    HttpResponse r = HttpClient::Get(server.Url("/"), options);
+    EXPECT_EQ(r.result, c.result) << r.error;
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    EXPECT_TRUE(r.body.empty());
+  }
+  // The same deadline holds over TLS: a handshake dribbled a byte at a time (a record that never completes).
+  {
+    test::TestRawServer tls({std::string("\x16\x03\x03\x40\x00", 5), 16000, "", 10ms});
+    std::string url = tls.Url("/");
+    url.replace(0, 4, "https");
+    HttpResponse r = HttpClient::Get(url, options);
+    EXPECT_EQ(r.result, WebRequestResult::ConnectionError) << r.error;
+    EXPECT_NE(r.error.find("too long"), std::string::npos) << r.error;
+  }
+  // Chunks within the limit, and an answer whose body is not wanted, are read as they should be.
+  test::TestRawServer chunked(
+      {start + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;x=y\r\n world\r\n0\r\n\r\n", 0, "", 0ms});
+  HttpResponse ok = HttpClient::Get(chunked.Url("/"), options);
+  EXPECT_EQ(ok.result, WebRequestResult::Success) << ok.error;
+  EXPECT_EQ(ok.body, "hello world");
+  HttpRequestOptions headerOnly = options;
+  headerOnly.keepBody = false;
+  test::TestRawServer endless({start + "\r\n", 1 << 20, "", 1ms});
+  HttpResponse dated = HttpClient::Get(endless.Url("/"), headerOnly);
+  EXPECT_EQ(dated.result, WebRequestResult::Success) << dated.error;
+  EXPECT_EQ(dated.GetHeader("date").value_or(""), "Mon, 01 Jan 2024 12:00:00 GMT");
+}
+
+// Quitting never waits on the network: a request the server holds back ends as soon as it is cancelled,
+// with a connection error, long before its own time-outs.
+TEST(HttpClientTest, CancellingEndsTheRequestsThatAreRunning) {
+  MainThreadQueue::Clear();
+  TestHttpServer server;
+  server.Set("/held", TestReply(200, "late", "text/plain").Held());
+  HttpRequestOptions patient;
+  patient.readTimeout = 60s;
+  patient.totalTimeout = 120s;
+  std::optional<HttpResponse> got;
+  HttpClient::GetAsync(server.Url("/held"), patient, [&](const HttpResponse& r) { got = r; });
+  ASSERT_TRUE(test::PumpMainThreadUntil([&] { return server.hits("/held") == 1; }));
+  HttpClient::CancelAll();
+  HttpClient::WaitForAll();
+  ASSERT_TRUE(test::PumpMainThreadUntil([&] { return got.has_value(); }));
+  EXPECT_EQ(got->result, WebRequestResult::ConnectionError);
+  EXPECT_NE(got->error.find("cancelled"), std::string::npos) << got->error;
+  server.Release();
+  // Later requests are not cancelled.
+  server.Set("/ok", TestReply(200, "fine", "text/plain"));
+  got.reset();
+  HttpClient::GetAsync(server.Url("/ok"), ShortTimeouts(), [&](const HttpResponse& r) { got = r; });
+  ASSERT_TRUE(test::PumpMainThreadUntil([&] { return got.has_value(); }));
+  EXPECT_EQ(got->body, "fine");
+}
+
 TEST(HttpClientTest, AsyncCompletionArrivesOnlyThroughTheMainThreadQueue) {
   MainThreadQueue::Clear();
   TestHttpServer server;
