@@ -174,6 +174,7 @@ void Engine::Frame(double unscaledDt) {
   ProcessDestroys();
   CompactSystems();
   s.inFrame = false;
+  Routines::RethrowAssetFailure();
 }
 
 void Engine::RunFrames(int count, double dt) {
