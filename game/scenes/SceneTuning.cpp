@@ -190,6 +190,8 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   if (!(t.infieldXRadius() > 0 && t.infieldZRadius() > 0)) r.Fail("infieldInset", "leaves no infield");
   t.wallHeight = r.Float("wallHeight");
   t.wallThickness = r.Float("wallThickness");
+  if (!(t.infieldXRadius() > t.wallThickness && t.infieldZRadius() > t.wallThickness))
+    r.Fail("infieldInset", "leaves no room for the infield wall");
   t.fenceHeight = r.Float("fenceHeight");
   t.laneLineWidth = r.Float("laneLineWidth");
   t.startLineWidth = r.Float("startLineWidth");

@@ -63,6 +63,8 @@ TEST(HostileAssets, EachStopsTheStartWithOneLineNamingTheFileAndTheKey) {
        "assets/track.json: grandstand.rows: -5 is out of range (1 to 64)"},
       {"track", [](Json& j) { j["light"]["direction"] = {0, 0, 0}; }, nullptr,
        "assets/track.json: light.direction: must point somewhere"},
+      {"track", [](Json& j) { j["infieldInset"] = 50.5; j["wallThickness"] = 3; }, nullptr,
+       "assets/track.json: infieldInset: leaves no room for the infield wall"},
       {"track", [](Json& j) { j["segmets"] = 64; }, nullptr, "assets/track.json: segmets: is not a key the game reads"},
       {"track", nullptr, R"({"minXRadius": 9)", "assets/track.json: malformed JSON: parse error at line 1"},
       {"spawner", [](Json& j) { j["racerCount"] = 100000000; }, nullptr,
