@@ -4,7 +4,7 @@
 // hands out against its key's bounds, and refuses a key the table does not know, so that no value of an
 // edited or damaged file can exhaust memory, hang a loop, divide by zero or run as nonsense.
 //
-//   constexpr AssetRange kTrack[] = {field::Number("segments", 16, 4096), field::List("stalls", 1, 64), ...};
+//   constexpr AssetRange kTrack[] = {field::Number("segments", 16, 4096), field::Number("stalls.count", 1, 64)};
 //   AssetReader r = AssetReader::Open("track", kTrack);
 //   int segments = r.Int("segments");
 //
@@ -12,6 +12,8 @@
 // "modes.*.minSpeed" (a member of every member of an object whose members the loader names). Keys that begin
 // with "_" are comments. Every error is an AssetError of one line naming the file and the key:
 //   assets/track.json: segments: 2000000000 is out of range (16 to 4096)
+// A loader that reads a key its table has no row for throws std::logic_error (the tests that load the shipped
+// assets find it).
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <span>
