@@ -113,6 +113,11 @@ void Engine::Frame(double unscaledDt) {
     return;
   }
   s.inFrame = true;
+  // An error that escapes the frame (a damaged asset read in a callback) leaves it closed.
+  struct Leave {
+    State& s;
+    ~Leave() { s.inFrame = false; }
+  } leave{s};
   TimeState& t = TimeState::Get();
   ++t.frameCount;
   ForEachSystem([](EngineSystem& sys) { sys.OnBeginFrame(); });
@@ -174,6 +179,7 @@ void Engine::Frame(double unscaledDt) {
   ProcessDestroys();
   CompactSystems();
   s.inFrame = false;
+  Routines::RethrowAssetFailure();
 }
 
 void Engine::RunFrames(int count, double dt) {

@@ -1,9 +1,9 @@
 #include "engine/core/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -116,132 +116,87 @@ bool Resources::Exists(std::string_view name) {
   return fs::is_regular_file(PathOf(name), ec);
 }
 
+namespace {
+
+// The file's bytes, at most `limit` of them; an AssetError when it is missing, not a file or larger.
+std::string ReadFile(const std::string& shown, const std::string& path, size_t limit) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status))
+    throw AssetError(shown + ": file not found (looked for " + path + ")" + Resources::WhereLooked());
+  if (!fs::is_regular_file(status)) throw AssetError(shown + ": is not a regular file (" + path + ")");
+  const uintmax_t size = fs::file_size(path, ec);
+  const auto tooLarge = [&] {
+    return AssetError(shown + ": is larger than the " + std::to_string(limit >> 20) + " MiB a data file may be");
+  };
+  if (!ec && size > limit) throw tooLarge();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AssetError(shown + ": cannot be read (" + path + ")");
+  // One byte more than it should hold, to see a file that grew meanwhile.
+  std::string bytes(ec ? limit + 1 : static_cast<size_t>(size) + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) throw AssetError(shown + ": cannot be read (" + path + ")");
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.size() > limit) throw tooLarge();
+  return bytes;
+}
+
+// How deeply the JSON text nests objects and lists (strings skipped).
+int NestingDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ...; last read: '...'" ->
+// "parse error at line 2, column 5: syntax error ..." (the text read may hold anything, line breaks too).
+std::string ParseProblem(const std::string& what) {
+  std::string s = what;
+  if (size_t close = s.find("] "); s.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+    s = s.substr(close + 2);
+  if (size_t last = s.find("; last read"); last != std::string::npos) s = s.substr(0, last);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return s;
+}
+
+}  // namespace
+
 const nlohmann::json& Resources::Load(std::string_view name) {
   State& s = S();
   if (auto it = s.cache.find(name); it != s.cache.end()) return it->second;
-  std::string path = PathOf(name);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError(DisplayName(name) + ": file not found (looked for " + path + ")" + WhereLooked());
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string path = PathOf(name), shown = DisplayName(name);
+  const std::string text = ReadFile(shown, path, kMaxAssetBytes);
+  if (NestingDepth(text) > kMaxDepth)
+    throw AssetError(shown + ": nests deeper than " + std::to_string(kMaxDepth) + " levels");
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text.str());
+    doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    throw AssetError(DisplayName(name) + ": malformed JSON (" + path + "): " + e.what());
+    throw AssetError(shown + ": malformed JSON: " + ParseProblem(e.what()));
   }
   return s.cache.emplace(std::string(name), std::move(doc)).first->second;
 }
 
 std::vector<unsigned char> Resources::LoadBytes(std::string_view fileName) {
-  std::string path = (fs::path(root()) / std::string(fileName)).string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw AssetError("assets/" + std::string(fileName) + ": file not found (looked for " + path + ")" + WhereLooked());
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string path = (fs::path(root()) / std::string(fileName)).string();
+  const std::string bytes = ReadFile("assets/" + std::string(fileName), path, kMaxFileBytes);
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 void Resources::ClearCache() { S().cache.clear(); }
-
-// ---- AssetReader ----
-
-AssetReader::AssetReader(const nlohmann::json& json, std::string where, std::string prefix)
-    : m_json(&json), m_where(std::move(where)), m_prefix(std::move(prefix)) {}
-
-AssetReader AssetReader::Open(std::string_view assetName) {
-  const nlohmann::json& doc = Resources::Load(assetName);
-  AssetReader r(doc, Resources::DisplayName(assetName));
-  if (!doc.is_object()) throw AssetError(r.m_where + ": the top level must be an object");
-  return r;
-}
-
-std::string AssetReader::FieldPath(std::string_view field) const {
-  if (m_prefix.empty()) return std::string(field);
-  return m_prefix + "." + std::string(field);
-}
-
-void AssetReader::Fail(std::string_view field, std::string_view problem) const {
-  throw AssetError(m_where + ": field \"" + FieldPath(field) + "\" " + std::string(problem));
-}
-
-bool AssetReader::Has(std::string_view field) const {
-  return m_json->is_object() && m_json->find(field) != m_json->end();
-}
-
-const nlohmann::json& AssetReader::Required(std::string_view field) const {
-  if (!m_json->is_object()) {
-    if (m_prefix.empty()) throw AssetError(m_where + ": the top level must be an object");
-    throw AssetError(m_where + ": field \"" + m_prefix + "\" must be an object");
-  }
-  auto it = m_json->find(field);
-  if (it == m_json->end()) Fail(field, "is missing");
-  return *it;
-}
-
-double AssetReader::Double(std::string_view field) const {
-  const auto& v = Required(field);
-  if (!v.is_number()) Fail(field, "must be a number");
-  return v.get<double>();
-}
-
-float AssetReader::Float(std::string_view field) const { return static_cast<float>(Double(field)); }
-
-int AssetReader::Int(std::string_view field) const {
-  const auto& v = Required(field);
-  if (v.is_number_integer()) {
-    auto n = v.get<int64_t>();
-    if (n < INT32_MIN || n > INT32_MAX) Fail(field, "is out of range for an integer");
-    return static_cast<int>(n);
-  }
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (d == static_cast<double>(static_cast<int64_t>(d)) && d >= INT32_MIN && d <= INT32_MAX)
-      return static_cast<int>(d);
-  }
-  Fail(field, "must be an integer");
-}
-
-bool AssetReader::Bool(std::string_view field) const {
-  const auto& v = Required(field);
-  if (!v.is_boolean()) Fail(field, "must be true or false");
-  return v.get<bool>();
-}
-
-std::string AssetReader::String(std::string_view field) const {
-  const auto& v = Required(field);
-  if (!v.is_string()) Fail(field, "must be a string");
-  return v.get<std::string>();
-}
-
-float AssetReader::Float(std::string_view field, float fallback) const { return Has(field) ? Float(field) : fallback; }
-int AssetReader::Int(std::string_view field, int fallback) const { return Has(field) ? Int(field) : fallback; }
-bool AssetReader::Bool(std::string_view field, bool fallback) const { return Has(field) ? Bool(field) : fallback; }
-std::string AssetReader::String(std::string_view field, const std::string& fallback) const {
-  return Has(field) ? String(field) : fallback;
-}
-
-const nlohmann::json& AssetReader::Array(std::string_view field) const {
-  const auto& v = Required(field);
-  if (!v.is_array()) Fail(field, "must be an array");
-  return v;
-}
-
-AssetReader AssetReader::Object(std::string_view field) const {
-  const auto& v = Required(field);
-  if (!v.is_object()) Fail(field, "must be an object");
-  return AssetReader(v, m_where, FieldPath(field));
-}
-
-std::vector<AssetReader> AssetReader::Objects(std::string_view field) const {
-  const auto& arr = Array(field);
-  std::vector<AssetReader> out;
-  out.reserve(arr.size());
-  for (size_t i = 0; i < arr.size(); ++i) {
-    std::string path = FieldPath(field) + "[" + std::to_string(i) + "]";
-    if (!arr[i].is_object()) throw AssetError(m_where + ": field \"" + path + "\" must be an object");
-    out.emplace_back(arr[i], m_where, path);
-  }
-  return out;
-}
 
 }  // namespace ovalon

@@ -3,8 +3,9 @@
 // else the first of these that holds the assets: <exe-dir>/../share/ovalon/assets (an installed game), the
 // assets folder of a folder above the executable's (the build tree: <checkout>/assets), ./assets; or a root
 // set with SetRoot. Each file is parsed once and cached.
-// A missing or malformed asset throws AssetError with a message naming the file; AssetReader reads required
-// fields with type checks and names the field too:  assets/tuning.json: field "minSpeed" must be a number
+// A missing, oversized or malformed asset throws AssetError, one line naming the file; AssetReader
+// (AssetReader.h) reads its values against the loader's table of ranges and names the key too.
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,11 @@ class AssetError : public std::runtime_error {
 
 class Resources {
  public:
+  // The largest data asset (JSON) read, and the deepest nesting of its objects and lists.
+  static constexpr size_t kMaxAssetBytes = 4u << 20;
+  static constexpr int kMaxDepth = 32;
+  // The largest file LoadBytes reads (fonts, images).
+  static constexpr size_t kMaxFileBytes = 64u << 20;
   static void SetRoot(std::string root);
   static const std::string& root();
   // "tuning" or "challenges/daily" -> <root>/tuning.json; a name with an extension is used as it is.
@@ -35,39 +41,5 @@ class Resources {
   static std::string WhereLooked();
 };
 
-class AssetReader {
- public:
-  // `where` names the file in messages ("assets/tuning.json"); `prefix` is the path of this object in it.
-  AssetReader(const nlohmann::json& json, std::string where, std::string prefix = "");
-  // Reads an asset through Resources::Load; the root must be an object.
-  static AssetReader Open(std::string_view assetName);
-
-  bool Has(std::string_view field) const;
-  float Float(std::string_view field) const;
-  double Double(std::string_view field) const;
-  int Int(std::string_view field) const;
-  bool Bool(std::string_view field) const;
-  std::string String(std::string_view field) const;
-  // With a fallback when the field is absent (a present field of the wrong type still throws).
-  float Float(std::string_view field, float fallback) const;
-  int Int(std::string_view field, int fallback) const;
-  bool Bool(std::string_view field, bool fallback) const;
-  std::string String(std::string_view field, const std::string& fallback) const;
-  const nlohmann::json& Array(std::string_view field) const;
-  AssetReader Object(std::string_view field) const;
-  // Elements of an array field that are objects, as readers ("field \"cars[2].name\"").
-  std::vector<AssetReader> Objects(std::string_view field) const;
-  const nlohmann::json& json() const { return *m_json; }
-  const std::string& where() const { return m_where; }
-  // Throws AssetError naming the file and the field.
-  [[noreturn]] void Fail(std::string_view field, std::string_view problem) const;
-
- private:
-  const nlohmann::json& Required(std::string_view field) const;
-  std::string FieldPath(std::string_view field) const;
-  const nlohmann::json* m_json;
-  std::string m_where;
-  std::string m_prefix;
-};
 
 }  // namespace ovalon

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -139,6 +141,7 @@ struct Scheduler {
   std::vector<Entry> scratch;
   std::vector<RoutineSlot*> stopping;
   uint64_t nextSerial = 1;
+  std::exception_ptr assetFailure;
   int active = 0;
 
   RoutineSlot* Lookup(uint32_t index, uint32_t generation) {
@@ -253,6 +256,8 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
 void Routine::promise_type::unhandled_exception() {
   try {
     throw;
+  } catch (const AssetError&) {
+    if (!Sched().assetFailure) Sched().assetFailure = std::current_exception();
   } catch (const std::exception& e) {
     Log::Error(std::string("A routine ended with an exception: ") + e.what());
   } catch (...) {
@@ -372,6 +377,11 @@ void Routines::StopEverything() {
   sc.frameWaits.clear();
   sc.fixedWaits.clear();
   sc.endWaits.clear();
+  sc.assetFailure = nullptr;
+}
+
+void Routines::RethrowAssetFailure() {
+  if (std::exception_ptr failure = std::exchange(Sched().assetFailure, nullptr)) std::rethrow_exception(failure);
 }
 
 void Routines::Reserve(int routines) {

@@ -159,6 +159,9 @@ class Routines {
   static void ResumeEndOfFrameWaits();
   // Destroys every routine (Engine::Reset).
   static void StopEverything();
+  // A routine that ended on a damaged data asset: the error is kept and thrown again from here (the Engine
+  // calls it at the end of the frame), so that it stops the program as it would outside a routine.
+  static void RethrowAssetFailure();
   // Pre-sizes the wait lists and the slot pool.
   static void Reserve(int routines);
 };

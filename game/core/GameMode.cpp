@@ -1,6 +1,6 @@
 #include "game/core/GameMode.h"
 
-#include "engine/core/Resources.h"
+#include "engine/core/AssetReader.h"
 
 namespace ovalon {
 
@@ -8,6 +8,21 @@ namespace {
 
 // Names are fixed by the code (the save's keys and the logs use them); the rest is the asset's.
 constexpr std::array<std::string_view, kGameModeCount> kNames{"Ovalon", "Dustara", "Mirrex"};
+
+// The "modes" object of the tuning asset, one record per mode name.
+constexpr AssetRange kModeFields[] = {
+    field::Text("*.surface", 1, 16),
+    field::Text("*.turn", 1, 16),
+    field::Text("*.racers", 1, 16),
+    field::Number("*.startTheta", -6.3, 6.3),
+    field::Number("*.minSpeed", 1, 200),
+    field::Number("*.maxSpeed", 1, 200),
+    field::Number("*.baseGrip", 0, 1000),
+    field::Number("*.downforceGrip", 0, 100),
+    field::Number("*.rotationScaling", 0.001, 1),
+    field::Text("*.highScoreKey", 1, 64),
+    field::Text("*.leaderboard", 1, 64),
+};
 
 bool ReadChoice(const AssetReader& r, std::string_view field, std::string_view yes, std::string_view no) {
   const std::string value = r.String(field);
@@ -28,16 +43,11 @@ GameModeInfo ReadMode(const AssetReader& modes, GameMode mode) {
   m.startTheta = r.Float("startTheta");
   m.minSpeed = r.Float("minSpeed");
   m.maxSpeed = r.Float("maxSpeed");
-  if (!(m.minSpeed > 0)) r.Fail("minSpeed", "must be above 0");
   if (!(m.minSpeed <= m.maxSpeed)) r.Fail("maxSpeed", "must not be below the minimum");
   m.baseGrip = r.Float("baseGrip");
   m.downforceGrip = r.Float("downforceGrip");
   m.rotationScaling = r.Float("rotationScaling");
-  if (!(m.baseGrip >= 0)) r.Fail("baseGrip", "must not be negative");
-  if (!(m.downforceGrip >= 0)) r.Fail("downforceGrip", "must not be negative");
-  if (!(m.rotationScaling > 0)) r.Fail("rotationScaling", "must be above 0");
   m.highScoreKey = r.String("highScoreKey");
-  if (m.highScoreKey.empty()) r.Fail("highScoreKey", "must not be empty");
   m.leaderboard = r.String("leaderboard");
   return m;
 }
@@ -45,10 +55,17 @@ GameModeInfo ReadMode(const AssetReader& modes, GameMode mode) {
 }  // namespace
 
 void GameModes::Load(std::string_view asset) {
-  const AssetReader root = AssetReader::Open(asset);
-  const AssetReader modes = root.Object("modes");
+  const AssetReader modes = AssetReader::OpenSection(asset, "modes", kModeFields);
+  for (const std::string& name : modes.Names())
+    if (!FromName(name)) modes.Fail(name, "is not a game mode");
   std::array<GameModeInfo, kGameModeCount> read;
-  for (GameMode mode : kGameModes) read[static_cast<size_t>(mode)] = ReadMode(modes, mode);
+  for (GameMode mode : kGameModes) {
+    const size_t i = static_cast<size_t>(mode);
+    read[i] = ReadMode(modes, mode);
+    for (size_t k = 0; k < i; ++k)
+      if (read[k].highScoreKey == read[i].highScoreKey)
+        modes.Object(kNames[i]).Fail("highScoreKey", "\"" + read[i].highScoreKey + "\" is also " + read[k].name + "'s");
+  }
   s_modes = std::move(read);
   s_loaded = true;
 }

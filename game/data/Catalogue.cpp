@@ -1,15 +1,11 @@
 #include "game/data/Catalogue.h"
 
 #include <cctype>
-#include <cmath>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <type_traits>
 #include <unordered_set>
 
-#include "engine/core/Log.h"
-#include "game/services/AssetJson.h"
+#include "engine/core/AssetReader.h"
 
 namespace ovalon {
 
@@ -25,34 +21,6 @@ Loaded& Cache() {
   return loaded;
 }
 
-void Skip(const std::string& where, size_t index, const std::string& why) {
-  Log::Warning(where + ": entry " + std::to_string(index) + " skipped: " + why);
-}
-
-const nlohmann::json* List(const nlohmann::json& doc, const char* field, const std::string& where) {
-  if (!doc.is_object() || !doc.contains(field) || !doc[field].is_array()) {
-    Log::Warning(where + ": no \"" + field + "\" list");
-    return nullptr;
-  }
-  return &doc[field];
-}
-
-bool Text(const nlohmann::json& entry, const char* field, std::string& out, bool required = true) {
-  auto it = entry.find(field);
-  if (it == entry.end()) return !required;
-  if (!it->is_string()) return false;
-  out = it->get<std::string>();
-  return true;
-}
-
-bool Number(const nlohmann::json& entry, const char* field, float& out) {
-  auto it = entry.find(field);
-  if (it == entry.end()) return true;
-  if (!it->is_number()) return false;
-  out = it->get<float>();
-  return std::isfinite(out);
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -60,38 +28,64 @@ int HexDigit(char c) {
   return -1;
 }
 
-template <typename T, typename Parse>
-std::vector<T> ParseList(const nlohmann::json& doc, const char* field, const std::string& where, Parse parse) {
-  std::vector<T> out;
-  const nlohmann::json* list = List(doc, field, where);
-  if (!list) return out;
-  std::unordered_set<std::string> seen;
-  for (size_t i = 0; i < list->size(); ++i) {
-    const auto& entry = (*list)[i];
-    if (!entry.is_object()) {
-      Skip(where, i, "not an object");
-      continue;
-    }
-    std::string problem;
-    std::optional<T> item = parse(entry, problem);
-    if (!item) {
-      Skip(where, i, problem);
-      continue;
-    }
-    std::string id = [&] {
-      if constexpr (std::is_same_v<T, CarEntry>) return item->UUID();
-      else return item->name;
-    }();
-    if (!seen.insert(id).second) {
-      Skip(where, i, "\"" + id + "\" appears twice");
-      continue;
-    }
-    out.push_back(std::move(*item));
-  }
-  return out;
+// A colour in a list (the sponsors' three), as messages name it: "colors[1]".
+Color ColorAt(const AssetReader& r, std::string_view key, const nlohmann::json& value, size_t index) {
+  Color c;
+  if (!ParseColor(value, c))
+    r.Fail(std::string(key) + "[" + std::to_string(index) + "]",
+           "is not a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1)");
+  return c;
 }
 
+// The identifiers of a catalogue's entries are its save keys: each names one entry.
+void Unique(std::unordered_set<std::string>& seen, const AssetReader& entry, std::string_view key,
+            const std::string& id) {
+  if (!seen.insert(id).second) entry.Fail(key, "\"" + id + "\" is used by another entry");
+}
+
+// Years and series of the roster; the car's identifier and body are names, not texts.
+constexpr AssetRange kRosterFields[] = {
+    field::List("cars", 1, 1000),
+    field::Text("cars[].name", 1, 48),
+    field::Number("cars[].year", 1000, 9999),
+    field::Number("cars[].type", 1, 3),
+    field::Text("cars[].uuid", 1, 64, field::optional),
+    field::Text("cars[].body", 1, 32, field::optional),
+    field::Numbers("cars[].backgroundColor", 0, 1, 3, 4, field::optional),
+};
+
+// scaleX stretches the digits, weight thickens their strokes (a fraction of the digit height), oblique slants
+// them; face is a file of the installed font package.
+constexpr AssetRange kFontFields[] = {
+    field::List("fonts", 1, 200),
+    field::Text("fonts[].name", 1, 32),
+    field::Text("fonts[].face", 1, 128, field::optional),
+    field::Number("fonts[].scaleX", 0.25, 4, field::optional),
+    field::Number("fonts[].weight", 0, 0.5, field::optional),
+    field::Number("fonts[].oblique", -1, 1, field::optional),
+};
+
+constexpr AssetRange kSponsorFields[] = {
+    field::List("sponsors", 1, 200),
+    field::Text("sponsors[].name", 1, 48),
+    field::Text("sponsors[].summary", 0, 400, field::optional),
+    field::Text("sponsors[].bonusTitle", 0, 64, field::optional),
+    field::Text("sponsors[].bonusBody", 0, 400, field::optional),
+    field::List("sponsors[].colors", 0, 3, field::optional),
+};
+
 }  // namespace
+
+Color ReadAssetColor(const AssetReader& r, std::string_view key) {
+  auto v = r.json().find(key);
+  Color c;
+  if (v != r.json().end() && v->is_string()) {
+    if (!ParseColor(*v, c)) r.Fail(key, "is not a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1)");
+    return c;
+  }
+  const std::vector<float> n = r.Floats(key);
+  return {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
+}
 
 bool ParseColor(const nlohmann::json& value, Color& out) {
   if (value.is_string()) {
@@ -120,110 +114,79 @@ bool ParseColor(const nlohmann::json& value, Color& out) {
 }
 
 std::vector<CarEntry> Catalogue::ParseRoster(const nlohmann::json& doc, const std::string& where) {
-  return ParseList<CarEntry>(doc, "cars", where, [](const nlohmann::json& e, std::string& problem) {
-    std::optional<CarEntry> car;
+  const AssetReader r(doc, where, kRosterFields);
+  std::vector<CarEntry> out;
+  std::unordered_set<std::string> seen;
+  for (const AssetReader& e : r.Objects("cars")) {
     CarEntry c;
-    if (!Text(e, "name", c.Name) || c.Name.empty()) {
-      problem = "\"name\" must be non-empty text";
-      return car;
-    }
-    if (!e.contains("year") || !e["year"].is_number_integer() || e["year"].get<int64_t>() < 1000 ||
-        e["year"].get<int64_t>() > 9999) {
-      problem = "\"year\" must be a year";
-      return car;
-    }
-    c.Year = e["year"].get<int>();
-    if (!e.contains("type") || !e["type"].is_number_integer() || e["type"].get<int64_t>() < 1 ||
-        e["type"].get<int64_t>() > 3) {
-      problem = "\"type\" must be 1 (Legends), 2 (Truck) or 3 (SpecCar)";
-      return car;
-    }
-    c.Type = static_cast<CarType>(e["type"].get<int>());
-    if (!Text(e, "uuid", c.m_UUID, false) || !Text(e, "body", c.body, false)) {
-      problem = "\"uuid\" and \"body\" must be text";
-      return car;
-    }
-    if (e.contains("backgroundColor") && !ParseColor(e["backgroundColor"], c.BackgroundColor)) {
-      problem = "\"backgroundColor\" is not a colour";
-      return car;
-    }
-    car = std::move(c);
-    return car;
-  });
+    c.Name = e.String("name");
+    c.Year = e.Int("year");
+    c.Type = static_cast<CarType>(e.Int("type"));
+    c.m_UUID = e.String("uuid", "");
+    c.body = e.String("body", "");
+    if (e.Has("backgroundColor")) c.BackgroundColor = ReadAssetColor(e, "backgroundColor");
+    Unique(seen, e, c.m_UUID.empty() ? "name" : "uuid", c.UUID());
+    out.push_back(std::move(c));
+  }
+  return out;
 }
 
 std::vector<NumberFontEntry> Catalogue::ParseFonts(const nlohmann::json& doc, const std::string& where) {
-  return ParseList<NumberFontEntry>(doc, "fonts", where, [](const nlohmann::json& e, std::string& problem) {
-    std::optional<NumberFontEntry> font;
+  const AssetReader r(doc, where, kFontFields);
+  std::vector<NumberFontEntry> out;
+  std::unordered_set<std::string> seen;
+  for (const AssetReader& e : r.Objects("fonts")) {
     NumberFontEntry f;
-    if (!Text(e, "name", f.name) || f.name.empty()) {
-      problem = "\"name\" must be non-empty text";
-      return font;
-    }
-    if (!Text(e, "face", f.face, false) || !Number(e, "scaleX", f.scaleX) || !Number(e, "weight", f.weight) ||
-        !Number(e, "oblique", f.oblique) || f.scaleX <= 0.0f) {
-      problem = "\"face\" must be text and \"scaleX\" (above 0), \"weight\", \"oblique\" numbers";
-      return font;
-    }
-    font = std::move(f);
-    return font;
-  });
+    f.name = e.String("name");
+    f.face = e.String("face", "");
+    // A file of the font package's folder, never a path out of it.
+    if (f.face.find('/') != std::string::npos || f.face.find('\\') != std::string::npos || f.face == "." ||
+        f.face == "..")
+      e.Fail("face", "must be a file name, without a folder");
+    f.scaleX = e.Float("scaleX", 1.0f);
+    f.weight = e.Float("weight", 0.0f);
+    f.oblique = e.Float("oblique", 0.0f);
+    Unique(seen, e, "name", f.name);
+    out.push_back(std::move(f));
+  }
+  return out;
 }
 
 std::vector<SponsorEntry> Catalogue::ParseSponsors(const nlohmann::json& doc, const std::string& where) {
-  return ParseList<SponsorEntry>(doc, "sponsors", where, [](const nlohmann::json& e, std::string& problem) {
-    std::optional<SponsorEntry> sponsor;
+  const AssetReader r(doc, where, kSponsorFields);
+  std::vector<SponsorEntry> out;
+  std::unordered_set<std::string> seen;
+  for (const AssetReader& e : r.Objects("sponsors")) {
     SponsorEntry s;
-    if (!Text(e, "name", s.name) || s.name.empty()) {
-      problem = "\"name\" must be non-empty text";
-      return sponsor;
+    s.name = e.String("name");
+    s.summary = e.String("summary", "");
+    s.bonusTitle = e.String("bonusTitle", "");
+    s.bonusBody = e.String("bonusBody", "");
+    if (e.Has("colors")) {
+      const nlohmann::json& colors = e.Array("colors");
+      for (size_t k = 0; k < colors.size(); ++k) s.colors[k] = ColorAt(e, "colors", colors[k], k);
     }
-    if (!Text(e, "summary", s.summary, false) || !Text(e, "bonusTitle", s.bonusTitle, false) ||
-        !Text(e, "bonusBody", s.bonusBody, false)) {
-      problem = "\"summary\", \"bonusTitle\" and \"bonusBody\" must be text";
-      return sponsor;
-    }
-    if (e.contains("colors")) {
-      const auto& colors = e["colors"];
-      if (!colors.is_array() || colors.size() > 3) {
-        problem = "\"colors\" must list up to three colours";
-        return sponsor;
-      }
-      for (size_t k = 0; k < colors.size(); ++k)
-        if (!ParseColor(colors[k], s.colors[k])) {
-          problem = "\"colors\" holds something that is not a colour";
-          return sponsor;
-        }
-    }
-    sponsor = std::move(s);
-    return sponsor;
-  });
+    Unique(seen, e, "name", s.name);
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 const std::vector<CarEntry>& Catalogue::cars() {
   auto& c = Cache();
-  if (!c.cars) {
-    auto doc = LoadJsonAsset("roster");
-    c.cars = doc ? ParseRoster(*doc, AssetPath("roster")) : std::vector<CarEntry>{};
-  }
+  if (!c.cars) c.cars = ParseRoster(Resources::Load("roster"), Resources::DisplayName("roster"));
   return *c.cars;
 }
 
 const std::vector<NumberFontEntry>& Catalogue::numberFonts() {
   auto& c = Cache();
-  if (!c.fonts) {
-    auto doc = LoadJsonAsset("fonts");
-    c.fonts = doc ? ParseFonts(*doc, AssetPath("fonts")) : std::vector<NumberFontEntry>{};
-  }
+  if (!c.fonts) c.fonts = ParseFonts(Resources::Load("fonts"), Resources::DisplayName("fonts"));
   return *c.fonts;
 }
 
 const std::vector<SponsorEntry>& Catalogue::sponsors() {
   auto& c = Cache();
-  if (!c.sponsors) {
-    auto doc = LoadJsonAsset("sponsors");
-    c.sponsors = doc ? ParseSponsors(*doc, AssetPath("sponsors")) : std::vector<SponsorEntry>{};
-  }
+  if (!c.sponsors) c.sponsors = ParseSponsors(Resources::Load("sponsors"), Resources::DisplayName("sponsors"));
   return *c.sponsors;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The catalogues of unlockable things, read from the data assets: the car roster ("roster"), the race-number
 // fonts ("fonts") and the sponsor profiles ("sponsors"). Ownership counts walk them, the garage sorts and
-// shows the roster, the number editor draws the fonts, the sponsor menu shows the profiles. Each is read once;
-// entries that are malformed or repeat an identifier are skipped with a warning, and a missing asset gives an
-// empty catalogue.
+// shows the roster, the number editor draws the fonts, the sponsor menu shows the profiles. Each is read once,
+// every value against its range; a missing or damaged asset, or an entry that repeats an identifier, is an
+// AssetError naming the file and the key.
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -14,6 +15,8 @@
 #include "engine/math/Color.h"
 
 namespace ovalon {
+
+class AssetReader;
 
 // The series a car races in.
 enum class CarType : int32_t { All = 0, Legends = 1, Truck = 2, SpecCar = 3 };
@@ -56,7 +59,7 @@ class Catalogue {
   static const std::vector<NumberFontEntry>& numberFonts();
   static const std::vector<SponsorEntry>& sponsors();
 
-  // Readers of the asset documents (also used by tests and tools).
+  // Readers of the asset documents (also used by tests and tools); throw AssetError naming `where`.
   static std::vector<CarEntry> ParseRoster(const nlohmann::json& doc, const std::string& where);
   static std::vector<NumberFontEntry> ParseFonts(const nlohmann::json& doc, const std::string& where);
   static std::vector<SponsorEntry> ParseSponsors(const nlohmann::json& doc, const std::string& where);
@@ -67,5 +70,7 @@ class Catalogue {
 
 // "#RRGGBB" or "#RRGGBBAA", or an array of three or four numbers in [0, 1]; false for anything else.
 bool ParseColor(const nlohmann::json& value, Color& out);
+// An asset's colour: "#RRGGBB", "#RRGGBBAA" or the list of numbers its row allows; throws AssetError.
+Color ReadAssetColor(const AssetReader& reader, std::string_view key);
 
 }  // namespace ovalon

@@ -17,6 +17,7 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/core/TrackManager.h"
+#include "game/data/Catalogue.h"
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/flow/SingletonManager.h"
@@ -100,6 +101,14 @@ void Build(Scene& scene) {
                                     "\" is not a body of " + Resources::DisplayName("bodies"));
   if (!racerBody) throw AssetError(Resources::DisplayName("tuning") + ": racer.body \"" + tuning.racer.body +
                                    "\" is not a body of " + Resources::DisplayName("bodies"));
+  // The catalogues are read now, so that a damaged one stops the start instead of a later menu.
+  const std::vector<CarEntry>& cars = Catalogue::cars();
+  for (size_t i = 0; i < cars.size(); ++i)
+    if (!cars[i].body.empty() && !bodies.Find(cars[i].body))
+      throw AssetError(Resources::DisplayName("roster") + ": cars[" + std::to_string(i) + "].body: \"" + cars[i].body +
+                       "\" is not a body of " + Resources::DisplayName("bodies"));
+  Catalogue::numberFonts();
+  Catalogue::sponsors();
 
   // The start-up component comes first, so it starts before every manager.
   scene.CreateGameObject("Managers")->AddComponent<SingletonManager>();

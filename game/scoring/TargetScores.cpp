@@ -3,52 +3,42 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/core/Log.h"
+#include "engine/core/AssetReader.h"
 #include "game/core/RunState.h"
 #include "game/data/Catalogue.h"
-#include "game/services/AssetJson.h"
 
 namespace ovalon {
 
 namespace {
 
-bool ParseList(const nlohmann::json& list, const std::string& where, std::vector<TargetScore>& out) {
-  if (!list.is_array()) {
-    Log::Warning(where + " is not a list of target scores");
-    return false;
-  }
+// One list per mode name; a driver's race number has at most three digits.
+constexpr AssetRange kTargetFields[] = {
+    field::List("*", 0, 100),
+    field::Number("*[].score", 0, 2000000000),
+    field::Text("*[].name", 1, 48),
+    field::Text("*[].number", 1, 3, field::optional),
+    field::Numbers("*[].numberColor", 0, 1, 3, 4, field::optional),
+    field::Numbers("*[].backgroundColor", 0, 1, 3, 4, field::optional),
+};
+
+std::vector<TargetScore> ReadList(const AssetReader& r, std::string_view mode) {
   std::vector<TargetScore> scores;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const nlohmann::json& entry = list[i];
-    const std::string at = where + "[" + std::to_string(i) + "]";
-    if (!entry.is_object() || !entry.contains("score") || !entry["score"].is_number_integer() ||
-        !entry.contains("name") || !entry["name"].is_string()) {
-      Log::Warning(at + " needs a whole-number \"score\" and a \"name\"");
-      return false;
-    }
+  for (const AssetReader& entry : r.Objects(mode)) {
     TargetScore t;
-    t.score = entry["score"].get<int>();
-    t.name = entry["name"].get<std::string>();
-    if (entry.contains("number")) {
-      const nlohmann::json& number = entry["number"];
-      t.numberText = number.is_string() ? number.get<std::string>() : number.is_number_integer()
-                                                                          ? std::to_string(number.get<int>())
-                                                                          : std::string();
+    t.score = entry.Int("score");
+    t.name = entry.String("name");
+    if (entry.Has("number")) {
+      t.numberText = entry.String("number");
+      for (char c : t.numberText)
+        if (c < '0' || c > '9') entry.Fail("number", "\"" + t.numberText + "\" is not a race number (digits)");
     }
-    if (entry.contains("numberColor") && !ParseColor(entry["numberColor"], t.numberColor)) {
-      Log::Warning(at + ".numberColor is not a colour");
-      return false;
-    }
-    if (entry.contains("backgroundColor") && !ParseColor(entry["backgroundColor"], t.backgroundColor)) {
-      Log::Warning(at + ".backgroundColor is not a colour");
-      return false;
-    }
+    if (entry.Has("numberColor")) t.numberColor = ReadAssetColor(entry, "numberColor");
+    if (entry.Has("backgroundColor")) t.backgroundColor = ReadAssetColor(entry, "backgroundColor");
     scores.push_back(std::move(t));
   }
   std::stable_sort(scores.begin(), scores.end(),
                    [](const TargetScore& a, const TargetScore& b) { return a.score > b.score; });
-  out = std::move(scores);
-  return true;
+  return scores;
 }
 
 int Best(const std::vector<TargetScore>& scores) { return scores.empty() ? 0 : scores.front().score; }
@@ -56,22 +46,11 @@ int Best(const std::vector<TargetScore>& scores) { return scores.empty() ? 0 : s
 }  // namespace
 
 bool TargetScores::Load(std::string_view assetName) {
-  std::optional<nlohmann::json> doc = LoadJsonAsset(assetName);
-  if (!doc) return false;
-  const std::string where = AssetPath(assetName);
-  if (!doc->is_object()) {
-    Log::Warning(where + " is not an object of per-mode lists");
-    return false;
-  }
+  const AssetReader r = AssetReader::Open(assetName, kTargetFields);
+  for (const std::string& name : r.Names())
+    if (!GameModes::FromName(name)) r.Fail(name, "is not a game mode");
   std::array<std::vector<TargetScore>, kGameModeCount> lists;
-  for (GameMode mode : kGameModes) {
-    const std::string name(GameModes::Name(mode));
-    if (!doc->contains(name)) {
-      Log::Warning(where + " has no list for " + name);
-      return false;
-    }
-    if (!ParseList((*doc)[name], where + ": " + name, lists[static_cast<size_t>(mode)])) return false;
-  }
+  for (GameMode mode : kGameModes) lists[static_cast<size_t>(mode)] = ReadList(r, GameModes::Name(mode));
   std::vector<TargetScore>* targets[kGameModeCount] = {&OvalonScores, &DustaraScores, &MirrexScores};
   for (size_t i = 0; i < lists.size(); ++i) *targets[i] = std::move(lists[i]);
   return true;

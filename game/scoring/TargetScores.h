@@ -31,7 +31,7 @@ class TargetScores : public Singleton<TargetScores> {
   std::vector<TargetScore> MirrexScores;
 
   // Fills the lists from an asset ("target_scores" by default) and sorts each best first. A missing or
-  // damaged asset is logged and leaves the lists as they were.
+  // damaged asset throws AssetError naming the file and the key, and leaves the lists as they were.
   bool Load(std::string_view assetName = "target_scores");
   // Loads the asset when the scene gave no lists.
   void Initialize() override;

@@ -2,7 +2,10 @@
 #include "CoreTestSupport.h"
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Routine.h"
+
+#include <stdexcept>
 
 namespace ovalon::test {
 namespace {
@@ -202,6 +205,34 @@ TEST_F(Routines_, InactiveObjectsStartNoRoutine) {
   EXPECT_FALSE(h.valid());
   EXPECT_TRUE(log.Contains("inactive"));
   EXPECT_EQ(Routines::activeCount(), 0);  // the unstarted frame is freed (ASan would report a leak)
+}
+
+// A damaged data asset met in a routine (a lazily read catalogue) stops the program as it would anywhere
+// else: the frame throws it once its work is done. Other errors end only their routine, with a log line.
+TEST_F(Routines_, ADamagedAssetMetInARoutineIsThrownFromTheFrame) {
+  host->StartRoutine([]() -> Routine {
+    co_await NextFrame();
+    throw std::runtime_error("a routine's own trouble");
+  }());
+  host->StartRoutine([]() -> Routine {
+    co_await NextFrame();
+    co_await NextFrame();
+    journal().push_back("reading");
+    throw AssetError("assets/roster.json: cars[0].year: must be a whole number");
+  }());
+  LogCapture log;
+  Engine::Frame(kDt);
+  EXPECT_TRUE(log.Contains("a routine's own trouble"));
+  try {
+    Engine::Frame(kDt);
+    ADD_FAILURE() << "the frame went on";
+  } catch (const AssetError& e) {
+    EXPECT_STREQ(e.what(), "assets/roster.json: cars[0].year: must be a whole number");
+  }
+  EXPECT_EQ(Take(), Journal{"reading"});
+  EXPECT_FALSE(Engine::inFrame());
+  Engine::Frame(kDt);  // thrown once
+  EXPECT_EQ(Routines::activeCount(), 0);
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
-// The roster, font and sponsor catalogues: what the shipped assets hold, and how bad entries are handled.
+// The roster, font and sponsor catalogues: what the shipped assets hold, and that a damaged entry stops the load.
 #include "game/data/Catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "game/data/UnlockableData.h"
 
 namespace ovalon {
@@ -76,36 +77,59 @@ TEST(CatalogueTest, TheShippedFontsAndSponsorsHoldTheStartersAndEveryDeal) {
   EXPECT_EQ(deals, expected);
 }
 
-TEST(CatalogueTest, BadEntriesAreSkippedWithAWarningAndTheRestKept) {
-  LogCapture log;
-  auto doc = nlohmann::json::parse(R"({"cars": [
+TEST(CatalogueTest, ColoursComeAsHexOrNumbersAndADamagedEntryIsAnErrorNamingItsKey) {
+  auto cars = Catalogue::ParseRoster(nlohmann::json::parse(R"({"cars": [
       {"name": "Good", "year": 1987, "type": 1, "uuid": "g-1", "backgroundColor": "#FF8000"},
-      {"name": "", "year": 1987, "type": 1},
-      {"name": "No Year", "type": 1},
-      {"name": "Bad Type", "year": 1987, "type": 0},
-      {"name": "Twice", "year": 1990, "type": 2, "uuid": "g-1"},
-      {"name": "Bad Colour", "year": 1990, "type": 2, "backgroundColor": [2, 0, 0]},
-      "not an object",
-      {"name": "Nameless Id", "year": 2001, "type": 3, "backgroundColor": [0.1, 0.2, 0.3]}
-  ]})");
-  auto cars = Catalogue::ParseRoster(doc, "roster.json");
+      {"name": "Nameless Id", "year": 2001, "type": 3, "backgroundColor": [0.1, 0.2, 0.3]}]})"),
+                                     "assets/roster.json");
   ASSERT_EQ(cars.size(), 2u);
-  EXPECT_EQ(cars[0].UUID(), "g-1");
   EXPECT_FLOAT_EQ(cars[0].BackgroundColor.g, 128.0f / 255.0f);
   EXPECT_EQ(cars[1].UUID(), "Nameless Id");
   EXPECT_FLOAT_EQ(cars[1].BackgroundColor.b, 0.3f);
-  EXPECT_TRUE(log.Contains("roster.json: entry 4 skipped: \"g-1\" appears twice"));
 
-  EXPECT_TRUE(Catalogue::ParseRoster(nlohmann::json::array(), "roster.json").empty());
-  EXPECT_TRUE(Catalogue::ParseFonts(nlohmann::json::parse(R"({"fonts": {"name": "x"}})"), "f").empty());
-  auto fonts = Catalogue::ParseFonts(
-      nlohmann::json::parse(R"({"fonts": [{"name": "A", "scaleX": 0}, {"name": "B", "scaleX": 1.2}]})"), "f");
-  ASSERT_EQ(fonts.size(), 1u);
-  EXPECT_EQ(fonts[0].name, "B");
-  auto sponsors = Catalogue::ParseSponsors(
-      nlohmann::json::parse(R"({"sponsors": [{"name": "S", "colors": ["#000000", "red"]}, {"name": "T"}]})"), "s");
-  ASSERT_EQ(sponsors.size(), 1u);
-  EXPECT_EQ(sponsors[0].name, "T");
+  const auto roster = [](const char* entry) {
+    return Catalogue::ParseRoster(nlohmann::json::parse(std::string(R"({"cars": [)") + entry + "]}"), "assets/roster.json");
+  };
+  const auto fonts = [](const char* entry) {
+    return Catalogue::ParseFonts(nlohmann::json::parse(std::string(R"({"fonts": [)") + entry + "]}"), "assets/fonts.json");
+  };
+  const auto sponsors = [](const char* entry) {
+    return Catalogue::ParseSponsors(nlohmann::json::parse(std::string(R"({"sponsors": [)") + entry + "]}"),
+                                    "assets/sponsors.json");
+  };
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[&] { roster(R"({"name": "", "year": 1987, "type": 1})"); }, "assets/roster.json: cars[0].name: is 0 bytes long (1 to 48)"},
+      {[&] { roster(R"({"name": "A", "type": 1})"); }, "assets/roster.json: cars[0].year: is missing"},
+      {[&] { roster(R"({"name": "A", "year": "x", "type": 1})"); }, "assets/roster.json: cars[0].year: must be a whole number"},
+      {[&] { roster(R"({"name": "A", "year": 1987, "type": 0})"); }, "assets/roster.json: cars[0].type: 0 is out of range (1 to 3)"},
+      {[&] { roster(R"({"name": "A", "year": 1987, "type": 1, "uuid": "u"}, {"name": "B", "year": 1990, "type": 2, "uuid": "u"})"); },
+       "assets/roster.json: cars[1].uuid: \"u\" is used by another entry"},
+      {[&] { roster(R"({"name": "A", "year": 1987, "type": 1, "backgroundColor": [2, 0, 0]})"); },
+       "assets/roster.json: cars[0].backgroundColor[0]: 2 is out of range (0 to 1)"},
+      {[&] { roster(R"("not an object")"); }, "assets/roster.json: cars[0]: must be an object"},
+      {[&] { roster(R"({"name": "A", "year": 1987, "type": 1, "colour": "#FFFFFF"})"); },
+       "assets/roster.json: cars[0].colour: is not a key the game reads"},
+      {[&] { fonts(R"({"name": "A", "scaleX": 0})"); }, "assets/fonts.json: fonts[0].scaleX: 0 is out of range (0.25 to 4)"},
+      {[&] { fonts(R"({"name": "A", "face": "../../etc/passwd"})"); },
+       "assets/fonts.json: fonts[0].face: must be a file name, without a folder"},
+      {[&] { fonts(R"({"name": "A"}, {"name": "A"})"); }, "assets/fonts.json: fonts[1].name: \"A\" is used by another entry"},
+      {[&] { sponsors(R"({"name": "S", "colors": ["#000000", "red"]})"); },
+       "assets/sponsors.json: sponsors[0].colors[1]: is not a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1)"},
+      {[&] { sponsors(R"({"name": "S", "colors": ["#000000", "#000000", "#000000", "#000000"]})"); },
+       "assets/sponsors.json: sponsors[0].colors: holds 4 entries (0 to 3)"},
+      {[] { Catalogue::ParseFonts(nlohmann::json::parse(R"({"fonts": {"name": "x"}})"), "assets/fonts.json"); },
+       "assets/fonts.json: fonts: must be a list"},
+      {[] { Catalogue::ParseRoster(nlohmann::json::array(), "assets/roster.json"); },
+       "assets/roster.json: the top level must be an object"},
+  };
+  for (const auto& [parse, message] : cases) {
+    try {
+      parse();
+      ADD_FAILURE() << "accepted; expected " << message;
+    } catch (const AssetError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
 }
 
 }  // namespace

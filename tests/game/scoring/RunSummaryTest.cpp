@@ -1,6 +1,7 @@
 // The run summary's text and the per-mode target scores from their asset.
 #include <gtest/gtest.h>
 
+#include "engine/core/Resources.h"
 #include "game/flow/GameplayManager.h"
 #include "game/scenes/DisplayScore.h"
 #include "game/scoring/TargetScores.h"
@@ -34,9 +35,9 @@ TEST(TargetScores, EachModesListComesFromTheAssetBestFirst) {
   EXPECT_EQ(targets.maxMirrexScore(), targets.MirrexScores.front().score);
   EXPECT_EQ(targets.count(), static_cast<int>(targets.OvalonScores.size()));
 
-  // A missing asset leaves the lists as they were.
+  // A missing asset is an error and leaves the lists as they were.
   const int before = targets.count();
-  EXPECT_FALSE(targets.Load("no_such_target_scores"));
+  EXPECT_THROW(targets.Load("no_such_target_scores"), AssetError);
   EXPECT_EQ(targets.count(), before);
 }
 
