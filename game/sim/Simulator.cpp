@@ -216,6 +216,8 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
     Application::SetPersistentDataPath(m_options.dataDir);
   }
   Prefs::Reload();
+  // One program at a time on a folder: a second one would overwrite the first one's progress.
+  if (std::string message; !m_lock.Acquire(Application::persistentDataPath(), &message)) return fail(message);
 
   if (!m_options.eventsPath.empty()) {
     m_events = std::fopen(m_options.eventsPath.c_str(), "wb");
@@ -418,6 +420,11 @@ bool Simulator::Finish(std::string* error) {
   m_lines.reset();
   // The run ends as the game does when it is closed (the managers save the store).
   Engine::SendApplicationQuit();
+  // A save that failed is the run's failure: nothing of it was kept.
+  if (!GameData::saveProblem().empty()) {
+    if (ok && error) *error = "the game could not be saved: " + GameData::saveProblem();
+    ok = false;
+  }
   Engine::Reset();
   Input::SetSource(nullptr);
   Cleanup();
@@ -425,6 +432,7 @@ bool Simulator::Finish(std::string* error) {
 }
 
 void Simulator::Cleanup() {
+  m_lock.Release();
   Engine::SetWatched(true);
   m_lines.reset();
   if (m_events) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/data/DataFolderLock.h"
 #include "game/sim/Bot.h"
 #include "game/sim/InputTimeline.h"
 #include "game/sim/RunEventLog.h"
@@ -98,6 +99,7 @@ class Simulator {
   std::unique_ptr<RunEventLines> m_lines;
   std::FILE* m_events = nullptr;
   std::string m_tempDir;
+  DataFolderLock m_lock;
   int64_t m_frameLimit = 0;
   int m_frame = 0;
   int m_lapsBefore = 0;           // the laps of the runs before this one
