@@ -298,8 +298,9 @@ DataActionResult GameData::Load() {
     Log::Info("Recovered data from backup " + r.path);
   }
   if (!keptAside.empty()) {
-    s.loadProblem = "A damaged save file was kept as " + keptAside + "; your progress " +
-                    (r.sound() ? "was restored from the copy that checks." : "was read from what was left.");
+    s.loadProblem = "A damaged save file was kept as " + keptAside + ".";
+    if (r.path == backup) s.loadProblem += " Your progress was restored from the backup.";
+    if (!r.mistyped.empty()) s.loadProblem += " Values that could not be read start afresh.";
     Log::Warning(s.loadProblem);
   }
   return DataActionResult::Success;

@@ -106,6 +106,11 @@ TEST_F(SavePrograms, ASecondProgramOnTheFolderIsRefusedAndAKilledOneBlocksNothin
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ovalon-sim: the data folder " + folder.path() +
                          " is in use by another copy of the game; close it first\n");
+    const CommandResult game = RunCommand(std::string(OVALON_BINARY_DIR) + "/app/ovalon --headless --seconds 1 --data '" +
+                                              folder.path() + "'",
+                                          folder.File("game-err.txt"));
+    EXPECT_EQ(game.exitCode, 1);
+    EXPECT_NE(game.err.find("the data folder " + folder.path() + " is in use"), std::string::npos) << game.err;
   }
   // A program killed while it holds the lock.
   int ready[2];

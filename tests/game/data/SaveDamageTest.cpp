@@ -108,6 +108,14 @@ TEST_F(SaveDamageTest, AKnownKeyOfTheWrongTypeIsDamageTheBackupRepairs) {
   }
 }
 
+TEST_F(SaveDamageTest, ACloudCopyWithAKnownKeyOfTheWrongTypeIsRefused) {
+  GameData::SetCash(10);
+  SaveDictionary bad = Good(700);
+  bad.Set("Stat.Overtakes", std::string("12"));
+  EXPECT_THROW(GameData::LoadFromBytes(WriteNrbfDictionary(bad)), NrbfError);
+  EXPECT_EQ(GameData::GetCash(), 10);
+}
+
 TEST_F(SaveDamageTest, EveryBitFlipThatStillDecodesLosesToTheBackup) {
   GameData::Load();
   GameData::LoadFromBytes(WriteNrbfDictionary(Good(1)));  // the old save (becomes the backup)
@@ -144,6 +152,8 @@ TEST_F(SaveDamageTest, EveryBitFlipThatStillDecodesLosesToTheBackup) {
     ASSERT_EQ(GameData::Save(), DataActionResult::Success);
     ASSERT_TRUE(savetest::SameEntries(SaveFile::Decode(ReadBytes(GameData::backupPath()), KeyMaterial::ForThisDevice()), older));
   }
+  RecordProperty("flips", static_cast<int>(good.size() * 8));
+  RecordProperty("decodingFlips", decodingFlips);
   EXPECT_GT(decodingFlips, 0) << "no flip decodes: the case shows nothing";
 }
 
