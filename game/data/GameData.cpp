@@ -288,15 +288,17 @@ DataActionResult GameData::Load() {
   for (const std::string& key : r.mistyped) Log::Warning("Save key " + key + " holds the wrong type; it reads as its default");
   if (!r.mistyped.empty()) s.dirty = true;  // the next save writes the repaired store
   if (r.identifierByte != preferred) AdoptIdentifierByte(r.identifierByte);
-  if (r.path == backup) {
+  // The save file is repaired from the backup only where nothing is in its place (a damaged save that could
+  // not be kept aside stays as it is).
+  if (r.path == backup && !std::filesystem::exists(save)) {
     try {
       SaveFile::WriteAtomic(save, r.bytes);
     } catch (const std::exception& e) {
       // The data is loaded; the next save writes a fresh save file.
       Log::Warning(std::string("Could not repair the save file: ") + e.what());
     }
-    Log::Info("Recovered data from backup " + r.path);
   }
+  if (r.path == backup) Log::Info("Recovered data from backup " + r.path);
   if (!keptAside.empty()) {
     s.loadProblem = "A damaged save file was kept as " + keptAside + ".";
     if (r.path == backup) s.loadProblem += " Your progress was restored from the backup.";
