@@ -30,14 +30,15 @@ bool DataFolder::Use(const std::string& dir, bool temporary, std::string* error)
     m_temp = pattern;
     Application::SetPersistentDataPath(m_temp);
   } else {
-    return true;
+    return m_lock.Acquire(Application::persistentDataPath(), error);
   }
   m_overridden = true;
   Prefs::Reload();
-  return true;
+  return m_lock.Acquire(Application::persistentDataPath(), error);
 }
 
 DataFolder::~DataFolder() {
+  m_lock.Release();
   if (!m_overridden) return;
   Application::SetPersistentDataPath("");
   Prefs::Reload();

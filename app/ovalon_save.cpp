@@ -1,11 +1,16 @@
 // ovalon-save: looks into and makes save files.
 //   dump [--plain] [FILE]        the dictionary as JSON, each value with its type (FILE: the game's save)
 //   pack [--plain] IN.json -o OUT  the JSON of dump back into a save file (or plain bytes with --plain)
-//   check                        which of the save and its backup load; exit status 0 when one does
-// Encrypted files use this installation's key material (the "cryptoKey" preference of the data folder), or
-// --identifier to open another installation's file.
+//   check                        which of the save and its backup load, judged as the game judges them;
+//                                exit status 0 when the game would load one
+// Encrypted files open with this installation's key material (the "cryptoKey" preference of the data folder)
+// or, like the game, with any other key the game can make; --identifier opens with that identifier's key only.
+// A NaN keeps its exact bits in the JSON ("bits", hexadecimal), so dump and pack change no number.
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,13 +20,14 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "SaveKeyRules.h"
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "game/data/GameData.h"
 #include "game/data/KeyMaterial.h"
 #include "game/data/Nrbf.h"
 #include "game/data/SaveFile.h"
+#include "game/data/SaveKeyRules.h"
+#include "game/data/SaveReading.h"
 
 namespace ovalon {
 namespace {
@@ -82,6 +88,12 @@ std::string FromHex(const std::string& hex) {
   return out;
 }
 
+// A JSON value for a message: one line, at most 80 characters.
+std::string Short(const Json& j) {
+  std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return text.size() > 80 ? text.substr(0, 77) + "..." : text;
+}
+
 // Text as JSON: a string when it is valid UTF-8, else under "<field>_hex".
 void PutText(Json& j, const char* field, const std::string& s) {
   if (IsUtf8(s)) j[field] = s;
@@ -92,10 +104,35 @@ std::string GetText(const Json& j, const char* field) {
   if (j.contains(field) && j[field].is_string()) return j[field].get<std::string>();
   std::string hexField = std::string(field) + "_hex";
   if (j.contains(hexField) && j[hexField].is_string()) return FromHex(j[hexField].get<std::string>());
-  throw Failure{std::string("entry without a text \"") + field + "\": " + j.dump()};
+  throw Failure{std::string("entry without a text \"") + field + "\": " + Short(j)};
 }
 
 Json NonFinite(double v) { return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity"); }
+
+// The raw bits of a number as hexadecimal, for a NaN (whose sign and payload no decimal keeps).
+template <typename Bits, typename T>
+std::string BitsHex(T v) {
+  Bits bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  char buf[24];
+  std::snprintf(buf, sizeof buf, sizeof(Bits) == 4 ? "%08llx" : "%016llx", static_cast<unsigned long long>(bits));
+  return buf;
+}
+
+template <typename Bits, typename T>
+T FromBitsHex(const Json& j, const std::string& key) {
+  if (!j.is_string() || j.get<std::string>().size() != 2 * sizeof(Bits))
+    throw Failure{"entry \"" + key + "\": \"bits\" must be " + std::to_string(2 * sizeof(Bits)) + " hex digits"};
+  const std::string hex = j.get<std::string>();
+  unsigned long long bits = 0;
+  auto [p, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
+  if (ec != std::errc() || p != hex.data() + hex.size())
+    throw Failure{"entry \"" + key + "\": bad hex digits in \"bits\""};
+  Bits narrow = static_cast<Bits>(bits);
+  T v;
+  std::memcpy(&v, &narrow, sizeof v);
+  return v;
+}
 
 // A float as the shortest decimal that reads back as the same float.
 Json FloatJson(float f) {
@@ -115,7 +152,7 @@ double NumberOf(const Json& v, const std::string& key) {
     if (s == "Infinity") return INFINITY;
     if (s == "-Infinity") return -INFINITY;
   }
-  throw Failure{"entry \"" + key + "\": not a number: " + v.dump()};
+  throw Failure{"entry \"" + key + "\": not a number: " + Short(v)};
 }
 
 Json ToJson(const SaveDictionary& d) {
@@ -127,10 +164,16 @@ Json ToJson(const SaveDictionary& d) {
     switch (TypeOf(value)) {
       case SaveValueType::Int: e["value"] = std::get<int32_t>(value); break;
       case SaveValueType::Bool: e["value"] = std::get<bool>(value); break;
-      case SaveValueType::Float: e["value"] = FloatJson(std::get<float>(value)); break;
+      case SaveValueType::Float: {
+        float v = std::get<float>(value);
+        e["value"] = FloatJson(v);
+        if (std::isnan(v)) e["bits"] = BitsHex<uint32_t>(v);
+        break;
+      }
       case SaveValueType::Double: {
         double v = std::get<double>(value);
         e["value"] = std::isfinite(v) ? Json(v) : NonFinite(v);
+        if (std::isnan(v)) e["bits"] = BitsHex<uint64_t>(v);
         break;
       }
       case SaveValueType::String: PutText(e, "value", std::get<std::string>(value)); break;
@@ -145,7 +188,7 @@ SaveDictionary FromJson(const Json& j) {
   SaveDictionary d;
   for (const Json& e : j) {
     if (!e.is_object() || !e.contains("type") || !e["type"].is_string())
-      throw Failure{"entry without a \"type\": " + e.dump()};
+      throw Failure{"entry without a \"type\": " + Short(e)};
     std::string key = GetText(e, "key");
     std::string type = e["type"].get<std::string>();
     if (type != "string" && !e.contains("value")) throw Failure{"entry \"" + key + "\" has no value"};
@@ -159,9 +202,10 @@ SaveDictionary FromJson(const Json& j) {
       if (!e["value"].is_boolean()) throw Failure{"entry \"" + key + "\": not true or false"};
       value = e["value"].get<bool>();
     } else if (type == "float") {
-      value = static_cast<float>(NumberOf(e["value"], key));
+      value = e.contains("bits") ? FromBitsHex<uint32_t, float>(e["bits"], key)
+                                 : static_cast<float>(NumberOf(e["value"], key));
     } else if (type == "double") {
-      value = NumberOf(e["value"], key);
+      value = e.contains("bits") ? FromBitsHex<uint64_t, double>(e["bits"], key) : NumberOf(e["value"], key);
     } else if (type == "string") {
       value = GetText(e, "value");
     } else {
@@ -172,12 +216,16 @@ SaveDictionary FromJson(const Json& j) {
   return d;
 }
 
-KeyMaterial KeyFor(const std::string& identifier) {
-  if (!identifier.empty()) return KeyMaterial::FromIdentifier(identifier);
-  if (!Prefs::HasKey(KeyMaterial::PREF_KEY) || Prefs::GetString(KeyMaterial::PREF_KEY).empty())
-    throw Failure{"no \"cryptoKey\" preference in " + Prefs::filePath() +
-                  " (the game has not run with this data folder); pass --identifier"};
-  return KeyMaterial::FromIdentifier(Prefs::GetString(KeyMaterial::PREF_KEY));
+// The identifier byte to try first: --identifier's, else this data folder's (the "cryptoKey" preference, or
+// the device identifier the game would take it from); read only, nothing is created.
+std::optional<uint8_t> PreferredByte(const std::string& identifier, const std::string& dataDir) {
+  if (!identifier.empty()) return KeyMaterial::IdentifierByte(identifier);
+  if (Prefs::HasKey(KeyMaterial::PREF_KEY) && !Prefs::GetString(KeyMaterial::PREF_KEY).empty())
+    return KeyMaterial::IdentifierByte(Prefs::GetString(KeyMaterial::PREF_KEY));
+  std::ifstream in(dataDir + "/device-id");
+  std::string id;
+  if (in && std::getline(in, id) && !id.empty()) return KeyMaterial::IdentifierByte(id);
+  return std::nullopt;
 }
 
 std::vector<uint8_t> ReadInput(const std::string& path) {
@@ -189,36 +237,110 @@ std::vector<uint8_t> ReadInput(const std::string& path) {
   }
 }
 
-SaveDictionary Decode(const std::string& path, bool plain, const std::string& identifier) {
-  std::vector<uint8_t> bytes = ReadInput(path);
-  try {
-    return plain ? ReadNrbfDictionary(bytes) : SaveFile::Decode(bytes, KeyFor(identifier));
-  } catch (const Failure&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw Failure{path + (plain ? " is not a plain save dictionary: "
-                                : " does not decode as a save (damaged, or written on another installation): ") +
-                  e.what()};
+// The JSON of dump is an array of flat entries; anything nested deeper is refused before it is parsed.
+void CheckDepth(const std::string& text, const std::string& path) {
+  constexpr int kMaxDepth = 8;
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) throw Failure{path + ": nested more than " + std::to_string(kMaxDepth) + " deep"};
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
   }
 }
 
-int Dump(const std::string& file, bool plain, const std::string& identifier) {
+struct Context {
+  std::string dataDir;     // the data folder
+  std::string identifier;  // --identifier
+  bool plain = false;
+};
+
+int Dump(const Context& c, const std::string& file) {
   std::string path = file.empty() ? GameData::savePath() : file;
-  std::cout << ToJson(Decode(path, plain, identifier)).dump(2) << "\n";
+  std::vector<uint8_t> bytes = ReadInput(path);
+  SaveDictionary d;
+  if (c.plain) {
+    try {
+      d = ReadNrbfDictionary(bytes);
+    } catch (const std::exception& e) {
+      throw Failure{path + " is not a plain save dictionary: " + e.what()};
+    }
+  } else if (!c.identifier.empty()) {
+    try {
+      d = SaveFile::Decode(bytes, KeyMaterial::FromIdentifier(c.identifier));
+    } catch (const std::exception& e) {
+      throw Failure{path + " does not decode as a save with the key of that identifier: " + e.what()};
+    }
+  } else {
+    SaveReading r = ReadSaveFile(path, PreferredByte("", c.dataDir), std::nullopt);
+    if (!r.decoded())
+      throw Failure{path + " does not decode as a save (damaged, or not a save of the game): " + r.problems.front()};
+    d = std::move(r.data);
+  }
+  std::cout << ToJson(d).dump(2) << "\n";
   return 0;
 }
 
-int Pack(const std::string& in, const std::string& out, bool plain, const std::string& identifier) {
-  std::ifstream file(in);
-  if (!file) throw Failure{"cannot open " + in};
-  Json j = Json::parse(file, nullptr, false);
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The JSON of a save is larger than the save (texts that are not UTF-8 double in hex); beyond this it cannot
+// make a save the game reads.
+constexpr uint64_t kMaxJsonSize = 4ull * SaveFile::MAX_FILE_SIZE;
+
+std::string ReadJson(const std::string& path) {
+  if (!SaveFile::Exists(path)) throw Failure{"no file at " + path};
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > kMaxJsonSize || ec)
+    throw Failure{path + ": larger than the " + std::to_string(kMaxJsonSize) + " bytes a save's JSON can have"};
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!file) throw Failure{"cannot read " + path};
+  return text.str();
+}
+
+int Pack(const Context& c, const std::string& in, const std::string& out) {
+  const std::string text = ReadJson(in);
+  CheckDepth(text, in);
+  Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) throw Failure{in + " is not valid JSON"};
   SaveDictionary d = FromJson(j);
-  // Nothing the game would fail on (a key of the wrong type, negative cash) goes into a save.
+  // Nothing the game would refuse (a key of the wrong type, a negative count, a file too large to read)
+  // goes into a save.
   for (const auto& [key, value] : d)
-    if (std::string problem = CheckSaveEntry(key, value); !problem.empty()) throw Failure{in + ": " + problem};
-  std::vector<uint8_t> bytes = plain ? WriteNrbfDictionary(d) : SaveFile::Encode(d, KeyFor(identifier));
+    if (std::string problem = CheckSaveEntry(key, value, true); !problem.empty()) throw Failure{in + ": " + problem};
+  std::vector<uint8_t> bytes;
   try {
+    if (c.plain) {
+      bytes = WriteNrbfDictionary(d);
+      if (bytes.size() > SaveFile::MAX_FILE_SIZE)
+        throw SaveIoError("the dictionary would be " + std::to_string(bytes.size()) + " bytes, more than the " +
+                          std::to_string(SaveFile::MAX_FILE_SIZE) + " the game reads");
+    } else {
+      std::optional<uint8_t> b = PreferredByte(c.identifier, c.dataDir);
+      if (!b)
+        throw Failure{"no \"cryptoKey\" preference in " + Prefs::filePath() +
+                      " (the game has not run with this data folder); pass --identifier"};
+      bytes = SaveFile::Encode(d, KeyMaterial::FromByte(*b));
+    }
+  } catch (const SaveIoError& e) {
+    throw Failure{in + ": " + e.what()};
+  }
+  try {
+    // Written into a save folder, the file goes on its checksum list, or the game would take it for damage.
+    if (!c.plain && SaveFile::ReadChecksums(FolderOf(out))) SaveFile::RecordChecksum(FolderOf(out), bytes);
     SaveFile::WriteAtomic(out, bytes);
   } catch (const std::exception& e) {
     throw Failure{std::string("cannot write ") + out + ": " + e.what()};
@@ -227,24 +349,26 @@ int Pack(const std::string& in, const std::string& out, bool plain, const std::s
   return 0;
 }
 
-int Check(const std::string& identifier) {
-  bool any = false;
-  for (auto [label, path] : {std::pair{"save", GameData::savePath()}, {"backup", GameData::backupPath()}}) {
-    std::cout << label << " " << path << ": ";
-    if (!SaveFile::Exists(path)) {
-      std::cout << "missing\n";
-      continue;
-    }
-    try {
-      SaveDictionary d = Decode(path, false, identifier);
-      std::cout << "loads (" << d.size() << " keys)\n";
-      any = true;
-    } catch (const Failure& f) {
-      std::cout << "damaged: " << f.message << "\n";
-    }
+int Check(const Context& c) {
+  const auto checksums = SaveFile::ReadChecksums(GameData::rootPath());
+  const std::optional<uint8_t> preferred = PreferredByte(c.identifier, c.dataDir);
+  std::vector<SaveReading> readings;
+  for (const std::string& path : {GameData::savePath(), GameData::backupPath()})
+    readings.push_back(ReadSaveFile(path, preferred, checksums));
+  const char* labels[] = {"save", "backup"};
+  for (size_t i = 0; i < readings.size(); ++i)
+    std::cout << labels[i] << " " << readings[i].path << ": " << readings[i].Verdict() << "\n";
+  const int chosen = ChooseSaveReading(readings);
+  if (chosen < 0) {
+    std::cout << "neither file loads: the game would start from an empty store\n";
+    return 1;
   }
-  if (!any) std::cout << "neither file loads: the game would start from an empty store\n";
-  return any ? 0 : 1;
+  const SaveReading& r = readings[chosen];
+  std::cout << "the game loads the " << labels[chosen];
+  if (!r.mistyped.empty()) std::cout << ", the keys of the wrong type reading as their defaults";
+  if (preferred && r.identifierByte != *preferred) std::cout << " (with another installation's key)";
+  std::cout << "\n";
+  return 0;
 }
 
 }  // namespace
@@ -275,13 +399,22 @@ int main(int argc, char** argv) {
   CLI::App* check = app.add_subcommand("check", "tell which of the save and its backup load");
 
   if (int code = cli::Parse(app, argc, argv); code >= 0) return code;
-  if (!dataDir.empty()) Application::SetPersistentDataPath(dataDir);
   try {
-    if (dump->parsed()) return Dump(file, plain, identifier);
-    if (pack->parsed()) return Pack(in, out, plain, identifier);
-    if (check->parsed()) return Check(identifier);
+    // The folder asked about is looked into, never made.
+    const bool needsFolder = check->parsed() || (dump->parsed() && file.empty());
+    std::error_code ec;
+    if (!dataDir.empty() && needsFolder && !std::filesystem::is_directory(dataDir, ec))
+      throw Failure{"no data folder at " + dataDir};
+    if (!dataDir.empty()) Application::SetPersistentDataPath(dataDir);
+    Context c{dataDir.empty() ? Application::persistentDataPath() : dataDir, identifier, plain};
+    if (dump->parsed()) return Dump(c, file);
+    if (pack->parsed()) return Pack(c, in, out);
+    if (check->parsed()) return Check(c);
   } catch (const Failure& f) {
     std::cerr << "ovalon-save: " << f.message << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "ovalon-save: " << e.what() << "\n";
     return 1;
   }
   return 2;

@@ -49,4 +49,23 @@ std::vector<uint8_t> DesCipher::Decrypt(const std::array<uint8_t, 8>& key, const
   return out;
 }
 
+bool DesCipher::MightOpen(const std::array<uint8_t, 8>& key, const std::array<uint8_t, 8>& iv,
+                          std::span<const uint8_t> cipher, const std::array<uint8_t, 8>& firstBlock) {
+  if (cipher.empty() || cipher.size() % BLOCK != 0) return false;
+  des_ctx ctx;
+  if (!des_set_key(&ctx, key.data())) return false;
+  uint8_t first[BLOCK], last[BLOCK];
+  des_decrypt(&ctx, BLOCK, first, cipher.data());
+  for (size_t i = 0; i < BLOCK; ++i)
+    if ((first[i] ^ iv[i]) != firstBlock[i]) return false;
+  des_decrypt(&ctx, BLOCK, last, cipher.data() + cipher.size() - BLOCK);
+  const uint8_t* chain = cipher.size() == BLOCK ? iv.data() : cipher.data() + cipher.size() - 2 * BLOCK;
+  for (size_t i = 0; i < BLOCK; ++i) last[i] ^= chain[i];
+  uint8_t pad = last[BLOCK - 1];
+  if (pad < 1 || pad > BLOCK) return false;
+  for (size_t i = 0; i < pad; ++i)
+    if (last[BLOCK - 1 - i] != pad) return false;
+  return true;
+}
+
 }  // namespace ovalon

@@ -1,6 +1,8 @@
 #include "game/data/GameData.h"
 
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "engine/core/Application.h"
@@ -9,6 +11,8 @@
 #include "game/data/KeyMaterial.h"
 #include "game/data/Nrbf.h"
 #include "game/data/SaveFile.h"
+#include "game/data/SaveKeyRules.h"
+#include "game/data/SaveReading.h"
 
 namespace ovalon {
 
@@ -18,6 +22,7 @@ struct Store {
   SaveDictionary data;
   bool dirty = false;
   bool loaded = false;
+  std::string saveProblem, loadProblem;
   GameData::LeaderboardReporter reporter;
   GameData::GameModeProvider modeProvider;
 };
@@ -193,7 +198,18 @@ Color GameData::GetSolidColor(const std::string& key, Color d) {
 }
 void GameData::SetSolidColor(const std::string& key, Color c, bool autoSave) { SetFloat3(key, c.r, c.g, c.b, autoSave); }
 
-void GameData::IncrementInt(const std::string& key, bool autoSave) { SetInt(key, GetInt(key, 0) + 1, autoSave); }
+int GameData::SaturatingAdd(int a, int b) {
+  int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int>(sum);
+}
+
+void GameData::IncrementInt(const std::string& key, bool autoSave) { AddInt(key, 1, autoSave); }
+
+void GameData::AddInt(const std::string& key, int amount, bool autoSave) {
+  SetInt(key, SaturatingAdd(GetInt(key, 0), amount), autoSave);
+}
 
 void GameData::DeleteKey(const std::string& key, bool autoSave) {
   Load();
@@ -215,52 +231,105 @@ std::string GameData::rootPath() { return Application::persistentDataPath() + "/
 std::string GameData::savePath() { return rootPath() + "/save.qd"; }
 std::string GameData::backupPath() { return rootPath() + "/save_backup.qd"; }
 
+namespace {
+
+// The identifier's byte, when the preferences already hold one; else the new identifier's.
+uint8_t PreferredByte() { return KeyMaterial::IdentifierByte(KeyMaterial::DeviceIdentifier()); }
+
+// The files opened with another identifier byte (the preferences were lost, or the folder came from another
+// installation): from now on the identifier gives that byte, so that saves keep the key the files have.
+void AdoptIdentifierByte(uint8_t byte) {
+  std::string id = KeyMaterial::DeviceIdentifier();
+  Prefs::SetString(KeyMaterial::PREF_KEY, std::string(1, static_cast<char>(byte)) + "-" + id);
+  Log::Warning("The save opened with another installation's key; this installation now uses it");
+}
+
+}  // namespace
+
 DataActionResult GameData::Load() {
   Store& s = S();
   if (s.loaded) return DataActionResult::NoAction;
   const std::string save = savePath(), backup = backupPath();
-  std::vector<std::string> candidates;
-  if (SaveFile::Exists(save)) candidates.push_back(save);
-  if (SaveFile::Exists(backup)) candidates.push_back(backup);
+  const bool any = SaveFile::Exists(save) || SaveFile::Exists(backup);
   s.loaded = true;
-  const KeyMaterial key = KeyMaterial::ForThisDevice();
-  if (candidates.empty()) return DataActionResult::NoAction;
+  const uint8_t preferred = PreferredByte();
+  if (!any) return DataActionResult::NoAction;
 
-  for (const std::string& path : candidates) {
+  const auto checksums = SaveFile::ReadChecksums(rootPath());
+  std::vector<SaveReading> readings;
+  for (const std::string& path : {save, backup}) readings.push_back(ReadSaveFile(path, preferred, checksums));
+  const int chosen = ChooseSaveReading(readings);
+
+  // A file that is not used and not sound is never overwritten: it goes aside, and the player is told.
+  std::string keptAside;
+  for (int i = 0; i < static_cast<int>(readings.size()); ++i) {
+    const SaveReading& r = readings[i];
+    if (r.state == SaveReading::State::Missing || r.sound()) continue;
+    Log::Warning("Failed to load data from path " + r.path);
+    for (const std::string& problem : r.problems) Log::Warning("  " + problem);
     try {
-      SaveDictionary loaded = SaveFile::Decode(SaveFile::ReadAll(path), key);
-      s.data = std::move(loaded);
-    } catch (const std::exception&) {
-      Log::Warning("Failed to load data from path " + path);
-      continue;
+      std::string name = i == chosen ? SaveFile::CopyAside(r.path) : SaveFile::SetAside(r.path);
+      keptAside += (keptAside.empty() ? "" : ", ") + name;
+      Log::Warning("Kept the damaged file as " + name);
+    } catch (const std::exception& e) {
+      Log::Warning(std::string("Could not keep the damaged file aside: ") + e.what());
     }
-    if (path == backup) {
-      try {
-        SaveFile::WriteAtomic(save, SaveFile::ReadAll(backup));
-      } catch (const std::exception& e) {
-        // The data is loaded; the next save writes a fresh save file.
-        Log::Warning(std::string("Could not repair the save file: ") + e.what());
-      }
-      Log::Info("Recovered data from backup " + path);
-    }
-    return DataActionResult::Success;
   }
-  s.data = SaveDictionary();
-  return DataActionResult::Fail;
+
+  if (chosen < 0) {
+    s.data = SaveDictionary();
+    s.loadProblem = "Your saved progress could not be read" +
+                    (keptAside.empty() ? std::string(".") : "; it was kept as " + keptAside + ".");
+    Log::Warning(s.loadProblem);
+    return DataActionResult::Fail;
+  }
+  const SaveReading& r = readings[chosen];
+  s.data = WithoutMistypedKeys(r);
+  for (const std::string& key : r.mistyped) Log::Warning("Save key " + key + " holds the wrong type; it reads as its default");
+  if (!r.mistyped.empty()) s.dirty = true;  // the next save writes the repaired store
+  if (r.identifierByte != preferred) AdoptIdentifierByte(r.identifierByte);
+  // The save file is repaired from the backup only where nothing is in its place (a damaged save that could
+  // not be kept aside stays as it is).
+  if (r.path == backup && !std::filesystem::exists(save)) {
+    try {
+      SaveFile::WriteAtomic(save, r.bytes);
+    } catch (const std::exception& e) {
+      // The data is loaded; the next save writes a fresh save file.
+      Log::Warning(std::string("Could not repair the save file: ") + e.what());
+    }
+  }
+  if (r.path == backup) Log::Info("Recovered data from backup " + r.path);
+  if (!keptAside.empty()) {
+    s.loadProblem = "A damaged save file was kept as " + keptAside + ".";
+    if (r.path == backup) s.loadProblem += " Your progress was restored from the backup.";
+    if (!r.mistyped.empty()) s.loadProblem += " Values that could not be read start afresh.";
+    Log::Warning(s.loadProblem);
+  }
+  return DataActionResult::Success;
 }
 
 DataActionResult GameData::Save() {
   Store& s = S();
   if (!s.dirty) return DataActionResult::NoAction;
   try {
-    std::filesystem::create_directories(rootPath());
+    std::error_code ec;
+    std::filesystem::create_directories(rootPath(), ec);
+    if (ec || !std::filesystem::is_directory(rootPath()))
+      throw SaveIoError("Could not make the save folder " + rootPath() + ": " +
+                        (ec ? ec.message() : std::string("a file is in the way")));
     const KeyMaterial key = KeyMaterial::ForThisDevice();
     std::vector<uint8_t> bytes = SaveFile::Encode(s.data, key);
     SaveFile::WriteWithBackup(savePath(), backupPath(), bytes);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The files on disk are as they were; the store stays dirty, so the next save point tries again.
     s.dirty = true;
+    const bool first = s.saveProblem.empty();
+    s.saveProblem = e.what();
+    if (first) Log::Warning(std::string("Could not save the game: ") + e.what());
     return DataActionResult::Fail;
   }
+  if (!s.saveProblem.empty()) Log::Info("The game saved again");
+  s.saveProblem.clear();
   s.dirty = false;
   return DataActionResult::Success;
 }
@@ -281,12 +350,21 @@ std::vector<uint8_t> GameData::GetBytes() {
 void GameData::LoadFromBytes(std::span<const uint8_t> bytes) {
   RequireLoaded();
   SaveDictionary data = ReadNrbfDictionary(bytes);
+  // A dictionary whose known key holds another type is refused, as a damaged save file is.
+  for (const auto& [key, value] : data)
+    if (std::string problem = CheckSaveEntry(key, value); !problem.empty()) throw NrbfError(problem);
   S().data = std::move(data);
   S().dirty = true;
   Save();
 }
 
 bool GameData::isDirty() { return S().dirty; }
+const std::string& GameData::saveProblem() { return S().saveProblem; }
+const std::string& GameData::loadProblem() { return S().loadProblem; }
+const std::string& GameData::playerNotice() {
+  static const std::string kSaveFailed = "Your progress could not be saved; the game will try again.";
+  return S().saveProblem.empty() ? S().loadProblem : kSaveFailed;
+}
 bool GameData::isLoaded() { return S().loaded; }
 
 const SaveDictionary& GameData::Data() {
@@ -298,6 +376,8 @@ void GameData::ResetForTesting() {
   S().data = SaveDictionary();
   S().dirty = false;
   S().loaded = false;
+  S().saveProblem.clear();
+  S().loadProblem.clear();
 }
 
 // --- cash ---
@@ -310,24 +390,26 @@ int GameData::GetCash() {
 void GameData::SetCash(int value) { SetInt(CASH_KEY, value, false); }
 
 void GameData::AddCash(int value) {
-  SetInt(CASH_KEY, GetCash() + value, false);
-  SetInt(MONEY_EARNED_KEY, GetInt(MONEY_EARNED_KEY, 0) + value, false);
+  SetInt(CASH_KEY, SaturatingAdd(GetCash(), value), false);
+  AddInt(MONEY_EARNED_KEY, value, false);
   Save();
 }
 
 void GameData::RemoveCash(int value) {
-  SetInt(CASH_KEY, GetCash() - value, false);
-  SetInt(MONEY_EARNED_KEY, GetInt(MONEY_EARNED_KEY, 0) - value, false);
+  const int minus = value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value;
+  SetInt(CASH_KEY, SaturatingAdd(GetCash(), minus), false);
+  AddInt(MONEY_EARNED_KEY, minus, false);
   Save();
 }
 
 bool GameData::CanBuy(int price) { return GetCash() >= price; }
 
 bool GameData::MakePurchase(int price) {
-  int cash = GetCash();
-  if (cash - price < 0) return false;
-  SetInt(CASH_KEY, cash - price, false);
-  SetInt(MONEY_SPENT_KEY, GetInt(MONEY_SPENT_KEY, 0) + price, false);
+  const int64_t left = static_cast<int64_t>(GetCash()) - price;
+  if (left < 0) return false;
+  SetInt(CASH_KEY, left > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                               : static_cast<int>(left), false);
+  AddInt(MONEY_SPENT_KEY, price, false);
   Save();
   return true;
 }

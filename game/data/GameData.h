@@ -102,7 +102,11 @@ class GameData {
   static Color GetSolidColor(const std::string& key, Color defaultValue = Color::black());
   static void SetSolidColor(const std::string& key, Color value, bool autoSave = false);
 
+  // + 1, stopping at the largest int (as all arithmetic on stored counts and amounts does).
   static void IncrementInt(const std::string& key, bool autoSave = false);
+  // key's int + amount, saturating at the int's limits.
+  static void AddInt(const std::string& key, int amount, bool autoSave = false);
+  static int SaturatingAdd(int a, int b);
   // Throws ArgumentError "Key <key> was not found." for an absent key, changing nothing.
   static void DeleteKey(const std::string& key, bool autoSave = false);
   static void DeleteAll(bool autoSave = false);
@@ -120,6 +124,14 @@ class GameData {
   static void LoadFromBytes(std::span<const uint8_t> bytes);
   static bool isDirty();
   static bool isLoaded();
+
+  // What went wrong with the save files, for the player and the log (empty when nothing did). A failed save
+  // sets saveProblem() (the cause, e.g. "Could not write .../save.qd.tmp: No space left on device") until a
+  // save succeeds; a load that had to set a damaged file aside, or found none it could read, sets
+  // loadProblem(). playerNotice() is the short text the menus show: the save problem first.
+  static const std::string& saveProblem();
+  static const std::string& loadProblem();
+  static const std::string& playerNotice();
   // Read access to the whole dictionary (the save tool, tests). Calls Load first.
   static const SaveDictionary& Data();
 

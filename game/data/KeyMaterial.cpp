@@ -20,7 +20,10 @@ uint8_t KeyMaterial::IdentifierByte(std::string_view identifier) {
 }
 
 KeyMaterial KeyMaterial::FromIdentifier(std::string_view identifier, const SaveCipherSettings& settings) {
-  uint8_t b = IdentifierByte(identifier);
+  return FromByte(IdentifierByte(identifier), settings);
+}
+
+KeyMaterial KeyMaterial::FromByte(uint8_t b, const SaveCipherSettings& settings) {
   KeyMaterial km;
   km.key = settings.keyTable;
   km.key[SaveCipherSettings::KEY_REPLACED_INDEX] = b;

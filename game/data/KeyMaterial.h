@@ -32,6 +32,11 @@ struct KeyMaterial {
   static uint8_t IdentifierByte(std::string_view identifier);
   static KeyMaterial FromIdentifier(std::string_view identifier,
                                     const SaveCipherSettings& settings = SaveCipherSettings::Current());
+  // The key material of one identifier byte: every key the game can have made with these settings is one
+  // of the 128 of FromByte(0) .. FromByte(127).
+  static KeyMaterial FromByte(uint8_t identifierByte,
+                              const SaveCipherSettings& settings = SaveCipherSettings::Current());
+  static constexpr int BYTE_COUNT = 128;
   // The identifier kept under "cryptoKey", set first to the device identifier when absent (or empty).
   // (Defined with the store, GameData.cpp.)
   static std::string DeviceIdentifier();

@@ -3,11 +3,21 @@
 // reading goes to the store (absent reads as 0), writing stores the value without saving (the store is saved
 // at its usual save points). Callers count by reading, adding and writing: `Statistics::Overtakes += 1;`.
 // Also the statistics screen's five display groups, each a heading and rows of label and formatted value.
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace ovalon {
+
+// a + b, stopping at the int's limits: a counter never wraps.
+constexpr int SaturatingAddInt(int a, int b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
 
 // A whole-number statistic.
 class IntStatistic {
@@ -22,11 +32,11 @@ class IntStatistic {
     return *this;
   }
   const IntStatistic& operator+=(int amount) const {
-    set(get() + amount);
+    set(SaturatingAddInt(get(), amount));
     return *this;
   }
   const IntStatistic& operator-=(int amount) const {
-    set(get() - amount);
+    set(SaturatingAddInt(get(), amount == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -amount));
     return *this;
   }
   const IntStatistic& operator++() const { return *this += 1; }

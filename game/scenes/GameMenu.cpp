@@ -85,6 +85,8 @@ void MenuController::Update() {
     highScoreLabel->text.append(NumberFormat::N(static_cast<int64_t>(GameData::GetCurrentHighScore())));
   }
   m_inMenu = true;
+  const std::string& notice = GameData::playerNotice();
+  if (noticeLabel && noticeLabel->text != notice) noticeLabel->text.assign(notice);
   const int cash = GameData::GetCash();
   if (cashLabel && cash != m_shownCash) {
     m_shownCash = cash;
@@ -106,6 +108,10 @@ GameObject* BuildMainMenu(Transform* ui, MenuController* controller, MenuObjects
   fit->AddPlace(titlePlate->GetComponent<RectTransform>(), {0, -92}, {720, 150});
   Outlined(AddLabel(CreateUIObject("Title", m, {0.5f, 1}, {0, -72}, {700, 96}), "OVALON", 88, kWhite, FontStyle::Bold));
   Outlined(AddLabel(CreateUIObject("Tagline", m, {0.5f, 1}, {0, -136}, {700, 32}), "One-touch oval racing", 26, kGold));
+  GameObject* notice = CreateUIObject("SaveNotice", m, {0.5f, 1}, {0, -184}, {1000, 26});
+  fit->AddPlace(notice->GetComponent<RectTransform>(), {0, -250}, {700, 52});
+  controller->noticeLabel = Outlined(AddLabel(notice, "", 20, kRed, FontStyle::Bold));
+  controller->noticeLabel->horizontalOverflow = HorizontalWrapMode::Wrap;
 
   // The cash beside the title, below it on a narrow screen.
   GameObject* cashPlate = CreateUIObject("CashPlate", m, {1, 1}, {-120, -44}, {200, 60});

@@ -33,6 +33,8 @@ class MenuController : public Behaviour {
   Text* cashLabel = nullptr;
   // The selected mode's high score.
   Text* highScoreLabel = nullptr;
+  // The save store's word to the player (a save that failed, a damaged file kept aside); empty when none.
+  Text* noticeLabel = nullptr;
   Button* raceButton = nullptr;
   // Ovalon, Dustara, Mirrex.
   std::array<Image*, 3> modeFaces{};

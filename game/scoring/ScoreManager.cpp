@@ -176,7 +176,7 @@ void ScoreManager::SaveCrates() {
     int& count = crates[CrateIndex(type)];
     if (count == 0) continue;
     const std::string key = CrateKey(type);
-    GameData::SetInt(key, GameData::GetInt(key, 0) + count);
+    GameData::AddInt(key, count);
     count = 0;
   }
 }

@@ -252,6 +252,8 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
     Application::SetPersistentDataPath(m_options.dataDir);
   }
   Prefs::Reload();
+  // One program at a time on a folder: a second one would overwrite the first one's progress.
+  if (std::string message; !m_lock.Acquire(Application::persistentDataPath(), &message)) return fail(message);
 
   // The log goes to a new file beside the one named, which takes its place once the run is over.
   if (!m_options.eventsPath.empty()) {
@@ -491,24 +493,28 @@ bool Simulator::Finish(std::string* error) {
   m_watcher->log.SetOutput(nullptr);
   // The run ends as the game does when it is closed (the managers save the store).
   Engine::SendApplicationQuit();
+  // Every problem is told, the save's first.
+  std::string problems;
+  auto problem = [&](const std::string& text) { problems += (problems.empty() ? "" : "; ") + text; };
+  // A save that failed is the run's failure: nothing of its progress was kept.
+  if (!GameData::saveProblem().empty()) problem("the game could not be saved: " + GameData::saveProblem());
   Engine::Reset();
   Input::SetSource(nullptr);
   // The run's files, each whole or not at all; a run stopped by a signal writes none.
   std::string message;
-  bool ok = true;
   if (m_stopped) {
-    message = std::string("stopped by signal ") + std::to_string(m_stopped) + " (" + strsignal(m_stopped) +
-              "); nothing was written";
-    ok = false;
-  }
-  if (ok && m_recording && !m_record.Save(m_options.recordPath, &message)) ok = false;
-  if (ok && m_eventsFile.isOpen() && !m_eventsFile.Commit(&message)) ok = false;
-  if (m_wav.isOpen()) {
-    if (!ok) m_wav.Abandon();
-    else if (!m_wav.Close(&message)) ok = false;
+    problem(std::string("stopped by signal ") + std::to_string(m_stopped) + " (" + strsignal(m_stopped) +
+            "); nothing was written");
+    m_eventsFile.Abandon();
+    m_wav.Abandon();
+  } else {
+    if (m_recording && !m_record.Save(m_options.recordPath, &message)) problem(message);
+    if (m_eventsFile.isOpen() && !m_eventsFile.Commit(&message)) problem(message);
+    if (m_wav.isOpen() && !m_wav.Close(&message)) problem(message);
   }
   m_recording = false;
-  if (!ok && error) *error = message;
+  const bool ok = problems.empty();
+  if (!ok && error) *error = problems;
   Cleanup();
   return ok;
 }
@@ -518,7 +524,8 @@ void Simulator::Cleanup() {
     AudioSystem::instance().SetDevice(nullptr);
     m_mixer = nullptr;
   }
-  if (m_wav.isOpen()) m_wav.Close(nullptr);
+  m_wav.Abandon();
+  m_lock.Release();
   Engine::SetWatched(true);
   m_lines.reset();
   if (m_watcher) m_watcher->log.SetOutput(nullptr);

@@ -10,6 +10,7 @@
 
 #include "engine/audio/WavWriter.h"
 #include "engine/core/FileOutput.h"
+#include "game/data/DataFolderLock.h"
 #include "game/sim/Bot.h"
 #include "game/sim/InputTimeline.h"
 #include "game/sim/RunEventLog.h"
@@ -116,6 +117,7 @@ class Simulator {
   double m_mixClock = 0;          // sound frames the run's frames have asked for
   int64_t m_mixedFrames = 0;      // sound frames mixed so far
   std::string m_tempDir;
+  DataFolderLock m_lock;
   int64_t m_frameLimit = 0;
   int m_frame = 0;
   int m_lapsBefore = 0;           // the laps of the runs before this one

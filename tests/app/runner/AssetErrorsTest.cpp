@@ -73,6 +73,7 @@ TEST_F(AssetErrors, EveryProgramSaysOneLineNamingTheFileAndTheKeyAndExitsWithSta
   }
   // The save tool reads no data asset: a damaged one changes nothing for it.
   std::ofstream(Path("assets/tuning.json"), std::ios::trunc) << "{";
+  std::filesystem::create_directories(Path("xdg/ovalon"));
   const auto check = Run("ovalon-save --data-dir " + Path("xdg/ovalon") + " check");
   EXPECT_EQ(check.exitCode, 1) << check.err;  // neither file of an empty folder loads
   EXPECT_EQ(check.err, "");

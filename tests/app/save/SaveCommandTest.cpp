@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "engine/core/Prefs.h"
 #include "game/data/GameData.h"
 #include "game/data/KeyMaterial.h"
+#include "game/data/SaveFile.h"
 #include "support/TestDataFolder.h"
 
 namespace ovalon::test {
@@ -135,6 +138,76 @@ TEST_F(SaveCommand, PackRefusesWhatTheGameWouldNotAcceptNamingTheKey) {
     EXPECT_NE(r.err.find("key \"" + std::string(c.key) + "\""), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(out)) << "nothing is written";
   }
+}
+
+TEST_F(SaveCommand, HostileInputIsOneLineAndTouchesNothing) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> args;  // prepares the input, gives the arguments
+    const char* says;
+  };
+  const std::string out = Path("out.qd");
+  auto writeInput = [&](const std::string& text) {
+    std::ofstream(Path("in.json"), std::ios::binary) << text;
+    return "--data-dir DATA pack " + Path("in.json") + " -o " + out;
+  };
+  const Case cases[] = {
+      {"JSON nested 100,000 deep", [&] { return writeInput(std::string(100000, '[') + std::string(100000, ']')); },
+       "nested more than"},
+      {"a folder as the input", [&] { return "--data-dir DATA pack " + folder.path() + " -o " + out; }, "no file at"},
+      {"a save larger than the game reads",
+       [&] { return writeInput(R"([{"key":"Big","type":"string","value":")" + std::string(17u << 20, 'x') + "\"}]"); },
+       "more than"},
+      {"a data folder that is not there", [&] { return "--data-dir " + Path("nothing") + " check"; },
+       "no data folder at"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(out);
+    const Result r = Run(c.args());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(OneLine(r.err)) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(Path("nothing")));
+  }
+}
+
+TEST_F(SaveCommand, CheckJudgesTheFilesAsTheGameDoes) {
+  GameData::SetCash(400);
+  ASSERT_EQ(GameData::Save(), DataActionResult::Success);
+  // Without the preferences file the game still opens both files: so does check.
+  fs::remove(Path("prefs.json"));
+  Result r = Run("--data-dir DATA check");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("save " + GameData::savePath() + ": loads (2 keys)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("backup " + GameData::backupPath() + ": loads (2 keys)"), std::string::npos) << r.out;
+
+  // A known key of the wrong type is damage, in the tool as in the game.
+  SaveDictionary bad = GameData::Data();
+  bad.Set("Cash", std::string("lots"));
+  std::vector<uint8_t> bytes = SaveFile::Encode(bad, KeyMaterial::FromIdentifier("q-device"));
+  std::ofstream(GameData::savePath(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  r = Run("--data-dir DATA check");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("save " + GameData::savePath() + ": damaged"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the game loads the backup"), std::string::npos) << r.out;
+}
+
+TEST_F(SaveCommand, DumpAndPackKeepEveryNumberBitForBit) {
+  const uint32_t floats[] = {0x7FC00000, 0xFFC00000, 0x7FC0BEEF, 0xFF800001, 0x7F800001, 0x80000000,
+                             0x00000001, 0x807FFFFF, 0x7F800000, 0xFF800000};
+  const uint64_t doubles[] = {0x7FF8000000000000, 0xFFF8000000000000, 0x7FF80000DEADBEEF, 0xFFF0000000000001,
+                              0x8000000000000000, 0x0000000000000001, 0x800FFFFFFFFFFFFF, 0xFFF0000000000000};
+  for (uint32_t bits : floats) GameData::SetFloat("f." + std::to_string(bits), std::bit_cast<float>(bits));
+  for (uint64_t bits : doubles) GameData::SetDouble("d." + std::to_string(bits), std::bit_cast<double>(bits));
+  ASSERT_EQ(GameData::Save(), DataActionResult::Success);
+  const Result dumped = Run("--data-dir DATA dump");
+  ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
+  std::ofstream(Path("all.json")) << dumped.out;
+  ASSERT_EQ(Run("--data-dir DATA pack " + Path("all.json") + " -o " + Path("again.qd")).exitCode, 0);
+  EXPECT_EQ(ReadWholeFile(Path("again.qd")), ReadWholeFile(GameData::savePath()));
 }
 
 }  // namespace

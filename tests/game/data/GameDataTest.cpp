@@ -2,6 +2,8 @@
 // the composite forms, cash and high scores.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/data/DesCipher.h"
 #include "game/data/Nrbf.h"
@@ -101,11 +103,11 @@ TEST_F(GameDataTest, DamagedSaveIsRecoveredFromTheBackupAndRepaired) {
   }
 }
 
-TEST_F(GameDataTest, BothDamagedStartsEmptyAndTheNextSaveKeepsTheBadFileAside) {
+TEST_F(GameDataTest, BothDamagedStartsEmptyAndKeepsBothFilesAside) {
   SaveSome(100);
-  const std::vector<uint8_t> junk(40, 0x11);
+  const std::vector<uint8_t> junk(40, 0x11), junk2(16, 0x22);
   WriteBytes(GameData::savePath(), junk);
-  WriteBytes(GameData::backupPath(), std::vector<uint8_t>(16, 0x22));
+  WriteBytes(GameData::backupPath(), junk2);
   LogCapture log;
   EXPECT_EQ(GameData::Load(), DataActionResult::Fail);
   EXPECT_TRUE(GameData::isLoaded());
@@ -113,31 +115,21 @@ TEST_F(GameDataTest, BothDamagedStartsEmptyAndTheNextSaveKeepsTheBadFileAside) {
   EXPECT_TRUE(GameData::Data().empty());
   EXPECT_TRUE(log.Contains("Failed to load data from path " + GameData::savePath()));
   EXPECT_TRUE(log.Contains("Failed to load data from path " + GameData::backupPath()));
+  EXPECT_NE(GameData::playerNotice().find("could not be read"), std::string::npos) << GameData::playerNotice();
   EXPECT_EQ(GameData::Load(), DataActionResult::NoAction);
 
+  // The unreadable files are kept under dated names; the next saves never touch them.
   GameData::SetInt("Cash", 5);
   ASSERT_EQ(GameData::Save(), DataActionResult::Success);
-  EXPECT_EQ(ReadBytes(GameData::backupPath()), junk);
+  GameData::SetInt("Cash", 6);
+  ASSERT_EQ(GameData::Save(), DataActionResult::Success);
+  std::vector<std::vector<uint8_t>> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(GameData::rootPath()))
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) kept.push_back(ReadBytes(entry.path()));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::vector<uint8_t>>{junk, junk2}));
   Restart();
-  EXPECT_EQ(GameData::GetCash(), 5);
-}
-
-TEST_F(GameDataTest, KeyDependsOnTheFirstCharacterOfTheIdentifier) {
-  Prefs::SetString(KeyMaterial::PREF_KEY, "abc-123");
-  SaveSome(100);
-  GameData::Load();
-  GameData::SetInt("Cash", 150);
-  ASSERT_EQ(GameData::Save(), DataActionResult::Success);  // both files under "abc-123"
-
-  Prefs::SetString(KeyMaterial::PREF_KEY, "a-different-rest");
-  Restart();
-  EXPECT_EQ(GameData::GetCash(), 150);
-
-  Prefs::SetString(KeyMaterial::PREF_KEY, "zzz-123");
-  Restart();
-  EXPECT_EQ(GameData::Load(), DataActionResult::Fail);
-  EXPECT_EQ(GameData::GetCash(), 0);
-  EXPECT_EQ(Prefs::GetString(KeyMaterial::PREF_KEY), "zzz-123");  // an existing identifier is kept
+  EXPECT_EQ(GameData::GetCash(), 6);
 }
 
 TEST_F(GameDataTest, KeyMaterialReplacesTheThirdKeyByteAndTheSixthIvByte) {

@@ -54,12 +54,21 @@ TEST_F(MonoInteropTest, StoreLoadsASaveTheRuntimeWrote) {
     Restart();
     Prefs::SetString(KeyMaterial::PREF_KEY, identifier);
     SaveDictionary dict = savetest::EveryTypeDictionary();
+    // NaNs of both signs with payloads, quiet and signalling.
+    dict.Add("NaN.f", std::bit_cast<float>(0xFFC0BEEFu));
+    dict.Add("NaN.s", std::bit_cast<float>(0x7F800001u));
+    dict.Add("NaN.d", std::bit_cast<double>(0xFFF80000DEADBEEFull));
     std::filesystem::create_directories(GameData::rootPath());
     Mono::Call("save-write '" + GameData::savePath() + "' " + Mono::CipherArgs(identifier), Mono::Lines(dict));
+    const std::vector<uint8_t> theirs = ReadBytes(GameData::savePath());
     ASSERT_EQ(GameData::Load(), DataActionResult::Success);
     EXPECT_TRUE(SameEntries(GameData::Data(), dict));
     EXPECT_EQ(GameData::GetCash(), 1234567);
     EXPECT_EQ(GameData::GetString("SelectedCar"), "5f0c8a2e-8c1b-4a7e-9d0f-1b2c3d4e5f60");
+    // Written back unchanged, it is their file byte for byte.
+    GameData::SetCash(1234567);
+    ASSERT_EQ(GameData::Save(), DataActionResult::Success);
+    EXPECT_TRUE(ReadBytes(GameData::savePath()) == theirs);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "SaveKeyRules.h"
+#include "game/data/SaveKeyRules.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -47,14 +47,18 @@ const Rule kRules[] = {
     {SaveKeys::RewardReadyNotification, false, Of(T::Int), false},
     {SaveKeys::RewardExpiringNotification, false, Of(T::Int), false},
     {SaveKeys::LastOpenedVersion, false, Of(T::Int), false},
-    {Statistics::LapsCompleted.key(), false, Of(T::Int), false},
-    {Statistics::RacesComplete.key(), false, Of(T::Int), false},
-    {Statistics::TimeRaced.key(), false, Of(T::Double), false},
-    {Statistics::DistanceDriven.key(), false, Of(T::Double), false},
-    {Statistics::AirTime.key(), false, Of(T::Double), false},
-    {Statistics::OilTime.key(), false, Of(T::Double), false},
-    {GameData::MONEY_EARNED_KEY, false, Of(T::Int), false},
-    {GameData::MONEY_SPENT_KEY, false, Of(T::Int), false},
+#define OVALON_STAT(name, type) {Statistics::name.key(), false, Of(T::type), false},
+    OVALON_STAT(LapsCompleted, Int) OVALON_STAT(RacesComplete, Int) OVALON_STAT(Overtakes, Int)
+    OVALON_STAT(PitStops, Int) OVALON_STAT(TimeRaced, Double) OVALON_STAT(DistanceDriven, Double)
+    OVALON_STAT(AirTime, Double) OVALON_STAT(OilTime, Double) OVALON_STAT(CratesCollected, Int)
+    OVALON_STAT(CarsWrecked, Int) OVALON_STAT(ShrunkCarsWrecked, Int) OVALON_STAT(MetalCarsWrecked, Int)
+    OVALON_STAT(CarsFrozen, Int) OVALON_STAT(CarsExploded, Int) OVALON_STAT(PowerupsUsed, Int)
+    OVALON_STAT(RepairsUsed, Int) OVALON_STAT(MetalUsed, Int) OVALON_STAT(BoomsUsed, Int)
+    OVALON_STAT(ShrinkUsed, Int) OVALON_STAT(MultipliersUsed, Int) OVALON_STAT(FreezesUsed, Int)
+    OVALON_STAT(MagnetsUsed, Int) OVALON_STAT(TurbosUsed, Int) OVALON_STAT(RandomUsed, Int)
+    OVALON_STAT(CoinsCollected, Int) OVALON_STAT(MoneyEarned, Int) OVALON_STAT(MoneySpent, Int)
+    OVALON_STAT(MoneyEarnedFromSponsors, Int)
+#undef OVALON_STAT
     {SaveKeys::StatPrefix, true, Of(T::Int, T::Double), false},
     {SaveKeys::OwnsCarPrefix, true, Of(T::Bool), false},
     {SaveKeys::OwnsFontPrefix, true, Of(T::Bool), false},
@@ -81,13 +85,13 @@ std::string TypeList(unsigned types) {
 
 }  // namespace
 
-std::string CheckSaveEntry(const std::string& key, const SaveValue& value) {
+std::string CheckSaveEntry(const std::string& key, const SaveValue& value, bool forWriting) {
   for (const Rule& rule : kRules) {
     if (!Matches(rule, key)) continue;
     const T type = TypeOf(value);
     if (!(rule.types & Of(type)))
       return "key \"" + key + "\": the game keeps " + TypeList(rule.types) + " here, not " + SaveValueTypeName(type);
-    if (rule.notNegative && type == T::Int && std::get<int32_t>(value) < 0)
+    if (forWriting && rule.notNegative && type == T::Int && std::get<int32_t>(value) < 0)
       return "key \"" + key + "\": cannot be negative (" + std::to_string(std::get<int32_t>(value)) + ")";
     return "";
   }
