@@ -20,6 +20,7 @@
 #include "game/events/RunEvents.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/presentation/ActionCamera.h"
+#include "game/presentation/DaylightCycle.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/GroundDecals.h"
@@ -234,6 +235,7 @@ void GameplayManager::SetGameMode(GameMode mode) {
   RunState::SetMode(mode);
   if (dirtTrack) dirtTrack->SetActive(isDirtTrack());
   if (StandardTrack) StandardTrack->SetActive(!isDirtTrack());
+  if (DaylightCycle* day = DaylightCycle::instance) day->RandomizeTime();
   StartMenuAnimations();
 }
 

@@ -152,7 +152,7 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   t.ambientColor = ReadColor(l, "ambient");
 
   t.colors = ReadColors(r.Object("colors"), nullptr);
-  for (Look& look : t.looks) look = {false, t.colors, t.lightDirection, t.lightColor, t.ambientColor};
+  for (Look& look : t.looks) look = {false, t.colors};
   if (r.Has("modeLooks")) {
     AssetReader looks = r.Object("modeLooks");
     for (const auto& [name, value] : looks.json().items()) {
@@ -162,12 +162,6 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
       Look& look = t.looks[static_cast<size_t>(*mode)];
       look.own = true;
       if (m.Has("colors")) look.colors = ReadColors(m.Object("colors"), &t.colors);
-      if (m.Has("light")) {
-        AssetReader ml = m.Object("light");
-        if (ml.Has("direction")) look.lightDirection = ReadVector3(ml, "direction");
-        if (ml.Has("color")) look.lightColor = ReadColor(ml, "color");
-        if (ml.Has("ambient")) look.ambientColor = ReadColor(ml, "ambient");
-      }
     }
   }
   return t;
