@@ -93,14 +93,15 @@ void main() {
 }
 )";
 
-// Scenery round the stadium, lit as a surface facing up: the sky's ambient light and the sun's height.
+// Scenery round the stadium: the ambient light from above and from the sides, and the sun by its height.
 const char* const kScenery = R"(
 in vec2 vUV;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
-  vec3 light = min(_AmbientSky.rgb + _LightColor.rgb * max(-normalize(_LightDirection.xyz).y, 0.0), vec3(1.0));
+  vec3 ambient = 0.5 * (_AmbientSky.rgb + _AmbientEquator.rgb);
+  vec3 light = min(ambient + _LightColor.rgb * max(-normalize(_LightDirection.xyz).y, 0.0), vec3(1.0));
   vec4 c = texture(_MainTex, vUV) * _Color;
   fragColor = vec4(c.rgb * light, c.a);
 }

@@ -102,7 +102,9 @@ CpuProgram SceneryProgram() {
     const Color* light = Shader::globals().FindColor(lightId);
     const Color sun = light ? *light : Color::white();
     const float high = std::max(0.0f, -Lighting::GetDirection().normalized().y);
-    const Color sky = Lighting::GetAmbient().sky;
+    const Lighting::Ambient ambient = Lighting::GetAmbient();
+    const Color sky{(ambient.sky.r + ambient.equator.r) * 0.5f, (ambient.sky.g + ambient.equator.g) * 0.5f,
+                    (ambient.sky.b + ambient.equator.b) * 0.5f, 1};
     s.color = {s.color.r * std::min(1.0f, sky.r + sun.r * high), s.color.g * std::min(1.0f, sky.g + sun.g * high),
                s.color.b * std::min(1.0f, sky.b + sun.b * high), s.color.a};
   };

@@ -7,8 +7,9 @@
 //   "Ovalon/Flare"    the same round glow added onto what lies behind, times "_NightBlend": lamps at night
 //   "Ovalon/FloodlightShadow"  vertex colours multiplied onto what lies below (white leaves it as it is),
 //                     the darker the later the night ("_NightBlend")
-//   "Ovalon/Scenery"  main texture x main colour, lit as a surface facing up: the hills, the mountains and
-//                     the fields round the stadium darken with the day's light
+//   "Ovalon/Scenery"  main texture x main colour, lit by the ambient light from above and the sides and by
+//                     the sun's height: the hills, the mountains and the fields round the stadium darken with
+//                     the day's light
 // Register() is cheap after the first call.
 #include <string_view>
 
