@@ -2,8 +2,8 @@
 // --headless, it runs headless: a demonstration drive (a simulator run: runs started at once and again after
 // each wreck, the lane bot at the wheel) that prints its summary (a pure function of its mode, seed and frame
 // dt), or, with --screenshot, the window's picture drawn on the CPU after --seconds. --race starts a run at
-// once, --autopilot lets the demonstration finger drive, --mode picks the mode; --showcase shows the engine's
-// showcase scene instead of the game. Runs nobody plays (the demonstration, the autopilot, a screenshot) keep
+// once, --autopilot lets the demonstration finger drive, --mode picks the mode, --time-of-day the minute of
+// the stadium's day to start at; --showcase shows the engine's showcase scene instead of the game. Runs nobody plays (the demonstration, the autopilot, a screenshot) keep
 // their save in a temporary folder unless --data names one; the player's own folder is left alone.
 #include <CLI/CLI.hpp>
 #include <cinttypes>
@@ -25,6 +25,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 #include "game/flow/GameplayManager.h"
+#include "game/presentation/DaylightCycle.h"
 #include "game/scenes/GameplayScene.h"
 #include "game/sim/SimInput.h"
 
@@ -114,6 +115,12 @@ int Main(int argc, char** argv) {
                "A demonstration finger drives (runs start at once and again after each wreck)");
   app.add_option("--mode", mode, "Game mode: Ovalon, Dustara or Mirrex (any case)")->transform(ovalon::cli::ModeName());
   app.add_flag("--showcase", game.showcase, "Show the engine's showcase scene instead of the game");
+  double timeOfDay = 0;
+  CLI::Option* timeOfDayOption =
+      app.add_option("--time-of-day", timeOfDay,
+                     "Minute of the stadium's day to start at, 0 to 1440 (0 dawn, 360 day, 720 dusk, 1080 "
+                     "night); default: a random one")
+          ->check(ovalon::cli::Number(0.0, ovalon::DaylightCycle::DAY_LENGTH));
   app.add_option("--data", dataDir,
                  "Folder of the save store (default: the player's own; a temporary folder, removed afterwards, "
                  "for the demonstration, the autopilot and screenshots)")
@@ -121,6 +128,7 @@ int Main(int argc, char** argv) {
   if (int code = ovalon::cli::Parse(app, argc, argv); code >= 0) return code;
   const bool secondsGiven = secondsOption->count() > 0;
   game.mode = ovalon::GameModes::FromName(mode).value_or(ovalon::GameMode::Ovalon);
+  if (timeOfDayOption->count() > 0) ovalon::DaylightCycle::SetStartTime(static_cast<float>(timeOfDay));
 
   ovalon::PlatformOptions options;
   options.width = width;

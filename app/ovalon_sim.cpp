@@ -21,6 +21,7 @@
 
 #include "CommandLine.h"
 #include "engine/core/StopSignals.h"
+#include "game/presentation/DaylightCycle.h"
 #include "game/sim/Bot.h"
 #include "game/sim/Simulator.h"
 
@@ -75,6 +76,11 @@ int Main(int argc, char** argv) {
                "At the first wreck take the resume offer (when the cash covers it) and drive on to the next wreck");
   app.add_option("--cash", options.cash, "Cash in the save store when the run starts (default: what it holds)")
       ->check(ovalon::cli::WholeNumber(0, 2000000000));
+  double timeOfDay = 0;
+  CLI::Option* timeOfDayOption =
+      app.add_option("--time-of-day", timeOfDay,
+                     "Minute of the stadium's day to start at, 0 to 1440 (the run's random draws stay the same)")
+          ->check(ovalon::cli::Number(0.0, ovalon::DaylightCycle::DAY_LENGTH));
   bool memory = false;
   app.add_flag("--memory", memory,
                "Print the peak memory (resident set) to stderr after 60 s of game time, every 600 s and at the end");
@@ -100,6 +106,7 @@ int Main(int argc, char** argv) {
 
   // SIGINT, SIGTERM or SIGHUP end the run after its frame; the temporary folder goes, no file is written.
   ovalon::StopSignals::Install();
+  if (timeOfDayOption->count() > 0) ovalon::DaylightCycle::SetStartTime(static_cast<float>(timeOfDay));
   ovalon::RegisterSimScenes();
   std::string error;
   ovalon::Simulator sim;

@@ -15,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PrimitiveMesh.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -103,7 +104,7 @@ GameObject* Solid(Scene& scene, const char* name, std::shared_ptr<Mesh> mesh, Co
 void BuildWorld(Scene& scene) {
   Shader::SetGlobalVector("_LightDirection", {0.45f, -1.0f, 0.7f, 0.0f});
   Shader::SetGlobalColor("_LightColor", {1.0f, 0.96f, 0.88f, 1.0f});
-  Shader::SetGlobalColor("_AmbientColor", {0.36f, 0.4f, 0.48f, 1.0f});
+  Lighting::SetAmbient(Color{0.36f, 0.4f, 0.48f, 1.0f});
 
   GameObject* cam = scene.CreateGameObject("Main Camera");
   cam->tag = "MainCamera";

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -20,9 +21,12 @@ namespace {
 struct LightIds {
   int color = Material::ColorId();
   int mainTex = Material::MainTexId();
-  int lightDirection = Shader::PropertyToID("_LightDirection");
-  int lightColor = Shader::PropertyToID("_LightColor");
-  int ambient = Shader::PropertyToID("_AmbientColor");
+  int lightDirection = Shader::PropertyToID(Lighting::LightDirection);
+  int lightColor = Shader::PropertyToID(Lighting::LightColor);
+  int ambientSky = Shader::PropertyToID(Lighting::AmbientSky);
+  int ambientEquator = Shader::PropertyToID(Lighting::AmbientEquator);
+  int ambientGround = Shader::PropertyToID(Lighting::AmbientGround);
+  int floodColor = Shader::PropertyToID(Lighting::FloodLightColor);
 };
 const LightIds& Ids() {
   static const LightIds ids;
@@ -34,8 +38,15 @@ const LightIds& Ids() {
 Vector4 DefaultVector(int id) {
   const LightIds& ids = Ids();
   if (id == ids.color || id == ids.lightColor) return {1, 1, 1, 1};
-  if (id == ids.lightDirection) return {0.3f, -1.0f, 0.5f, 0.0f};
-  if (id == ids.ambient) return {0.25f, 0.25f, 0.25f, 1.0f};
+  if (id == ids.lightDirection) {
+    const Vector3 d = Lighting::kDefaultDirection;
+    return {d.x, d.y, d.z, 0.0f};
+  }
+  if (id == ids.ambientSky || id == ids.ambientEquator || id == ids.ambientGround) {
+    const Color a = Lighting::kDefaultAmbient;
+    return {a.r, a.g, a.b, a.a};
+  }
+  if (id == ids.floodColor) return {0, 0, 0, 1};
   return {};
 }
 
@@ -155,6 +166,10 @@ void GLRenderer::ApplyState(const GLDrawState& s) {
     case BlendMode::Additive:
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE);
+      break;
+    case BlendMode::Multiply:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_DST_COLOR, GL_ZERO);
       break;
   }
   glEnable(GL_DEPTH_TEST);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/Shader.h"
@@ -23,34 +24,65 @@ uniform float ovalon_VertexColor;
 out vec2 vUV;
 out vec4 vColor;
 out vec3 vNormal;
+out vec3 vWorld;
 void main() {
-  gl_Position = ovalon_MatrixVP * (ovalon_ObjectToWorld * vec4(ovalon_Position, 1.0));
+  vec4 world = ovalon_ObjectToWorld * vec4(ovalon_Position, 1.0);
+  gl_Position = ovalon_MatrixVP * world;
   vUV = ovalon_UV * _MainTex_ST.xy + _MainTex_ST.zw;
   vColor = mix(vec4(1.0), ovalon_Color, ovalon_VertexColor);
   vNormal = ovalon_NormalMatrix * ovalon_Normal;
+  vWorld = world.xyz;
 }
 )";
 
-// Lambert with one directional light: "_LightDirection" is the way the light travels.
-const char* const kLit = R"(#version 330 core
+// The scene's light (engine/render/Lighting.h): the directional light, the three-colour ambient light and
+// the stadium floodlight. ovalon_Light(n, world) is what reaches a surface, before clamping.
+const char* const kLighting = R"(
+uniform vec4 _LightDirection;
+uniform vec4 _LightColor;
+uniform vec4 _AmbientSky;
+uniform vec4 _AmbientEquator;
+uniform vec4 _AmbientGround;
+uniform vec4 _FloodLightColor;
+uniform vec4 _FloodLightArea;
+vec3 ovalon_Ambient(vec3 n) {
+  return n.y >= 0.0 ? mix(_AmbientEquator.rgb, _AmbientSky.rgb, min(n.y, 1.0))
+                    : mix(_AmbientEquator.rgb, _AmbientGround.rgb, min(-n.y, 1.0));
+}
+vec3 ovalon_Flood(vec3 n, vec3 world) {
+  if (_FloodLightArea.x <= 0.0 || _FloodLightArea.y <= 0.0 || _FloodLightArea.z <= 1.0) return vec3(0.0);
+  float d = length(world.xz / _FloodLightArea.xy);
+  float k = clamp((_FloodLightArea.z - d) / (_FloodLightArea.z - 1.0), 0.0, 1.0);
+  return _FloodLightColor.rgb * k * (0.45 + 0.55 * max(n.y, 0.0));
+}
+vec3 ovalon_Light(vec3 n, vec3 world) {
+  float ndl = max(dot(n, -normalize(_LightDirection.xyz)), 0.0);
+  return ovalon_Ambient(n) + _LightColor.rgb * ndl + ovalon_Flood(n, world);
+}
+)";
+
+// Lambert with one directional light, the ambient light and the floodlight.
+const char* const kLitMain = R"(
 in vec2 vUV;
 in vec4 vColor;
 in vec3 vNormal;
+in vec3 vWorld;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
-uniform vec4 _LightDirection;
-uniform vec4 _LightColor;
-uniform vec4 _AmbientColor;
 out vec4 fragColor;
 void main() {
   float len = length(vNormal);
   vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0);
-  float ndl = max(dot(n, -normalize(_LightDirection.xyz)), 0.0);
-  vec3 light = min(_AmbientColor.rgb + _LightColor.rgb * ndl, vec3(1.0));
+  vec3 light = min(ovalon_Light(n, vWorld), vec3(1.0));
   vec4 c = texture(_MainTex, vUV) * _Color;
   fragColor = vec4(c.rgb * light, c.a);
 }
 )";
+
+const std::string& LitSource() {
+  static const std::string s = std::string("#version 330 core\n") + kLighting + kLitMain;
+  return s;
+}
 
 const char* const kUnlit = R"(#version 330 core
 in vec2 vUV;
@@ -89,7 +121,7 @@ struct Registry {
     GLShaderForm lit;
     lit.name = "Standard";
     lit.vertexSource = kVertex;
-    lit.fragmentSource = kLit;
+    lit.fragmentSource = LitSource();
     byName["Standard"] = Add(std::move(lit));
 
     GLShaderForm u;
@@ -140,7 +172,8 @@ bool GLShaderLibrary::Has(std::string_view name) { return R().byName.count(name)
 int GLShaderLibrary::generation() { return R().generation; }
 
 const char* GLShaderLibrary::StandardVertexSource() { return kVertex; }
-const char* GLShaderLibrary::LitFragmentSource() { return kLit; }
+const char* GLShaderLibrary::LitFragmentSource() { return LitSource().c_str(); }
+const char* GLShaderLibrary::LightingSource() { return kLighting; }
 const char* GLShaderLibrary::UnlitFragmentSource() { return kUnlit; }
 const char* GLShaderLibrary::VertexColorFragmentSource() { return kVertexColor; }
 

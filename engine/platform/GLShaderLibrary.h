@@ -4,7 +4,7 @@
 // properties. The fixed state (queue, blending, depth, culling, which of texture / colour / vertex colour
 // apply) comes from the shader's CPU form when it has one, so both renderers agree, else from the GPU form.
 //
-// Built in: "Standard" (lit: directional light + ambient, texture x colour), "Unlit/Texture",
+// Built in: "Standard" (lit: directional light, three-colour ambient and floodlight, texture x colour), "Unlit/Texture",
 // "Unlit/Color", "Unlit/Transparent" (unlit), "Sprites/Default" (vertex colour x texture x colour; also
 // what particles and the UI draw with). A shader with no GPU form draws with the unlit one.
 #include <string>
@@ -53,8 +53,12 @@ class GLShaderLibrary {
   // Bumped by every Register (renderers rebuild what changed).
   static int generation();
 
-  // The built-in sources, for forms that reuse them.
+  // The built-in sources, for forms that reuse them. The standard vertex stage hands on vUV, vColor,
+  // vNormal (world) and vWorld (the world position).
   static const char* StandardVertexSource();
+  // GLSL functions of the scene's light, to paste after a fragment source's #version line:
+  // ovalon_Ambient(n), ovalon_Flood(n, world) and ovalon_Light(n, world) (all three, unclamped).
+  static const char* LightingSource();
   static const char* LitFragmentSource();
   static const char* UnlitFragmentSource();
   static const char* VertexColorFragmentSource();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Lighting.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 
@@ -31,24 +32,29 @@ CpuProgram Standard() {
   CpuProgram p;
   p.useVertexColor = true;  // carries the per-vertex lighting
   p.setup = [](const Material&, DrawState& s) {
-    static const int dirId = Shader::PropertyToID("_LightDirection");
-    static const int colorId = Shader::PropertyToID("_LightColor");
-    static const int ambientId = Shader::PropertyToID("_AmbientColor");
-    const PropertyBlock& g = Shader::globals();
-    const Vector4* dir = g.FindVector(dirId);
-    const Color* light = g.FindColor(colorId);
-    const Color* ambient = g.FindColor(ambientId);
-    Vector3 d = dir ? dir->xyz() : Vector3{0.3f, -1.0f, 0.5f};
-    s.userVector[0] = {(-d).normalized(), 0.0f};  // towards the light
+    static const int colorId = Shader::PropertyToID(Lighting::LightColor);
+    const Color* light = Shader::globals().FindColor(colorId);
+    const Lighting::Ambient ambient = Lighting::GetAmbient();
+    const Lighting::Flood flood = Lighting::GetFloodlight();
+    s.userVector[0] = {(-Lighting::GetDirection()).normalized(), 0.0f};  // towards the light
+    s.userVector[1] = flood.area;
     s.userColor[0] = light ? *light : Color::white();
-    s.userColor[1] = ambient ? *ambient : Color{0.25f, 0.25f, 0.25f, 1.0f};
+    s.userColor[1] = ambient.sky;
+    s.userColor[2] = ambient.equator;
+    s.userColor[3] = ambient.ground;
+    s.user[0] = flood.color.r;
+    s.user[1] = flood.color.g;
+    s.user[2] = flood.color.b;
   };
   p.vertex = [](const DrawState& s, const VertexInput& in, VertexOutput& out) {
     out.clip = s.modelViewProjection * Vector4{in.position, 1.0f};
     out.uv = {in.uv.x * s.mainTextureST.x + s.mainTextureST.z, in.uv.y * s.mainTextureST.y + s.mainTextureST.w};
     Vector3 n = s.normalMatrix.MultiplyVector(in.normal).normalized();
     float ndl = std::max(0.0f, Vector3::Dot(n, s.userVector[0].xyz()));
-    Color c = s.userColor[1] + s.userColor[0] * ndl;
+    Color c = Lighting::AmbientAt({s.userColor[1], s.userColor[2], s.userColor[3]}, n) + s.userColor[0] * ndl;
+    if (s.user[0] > 0 || s.user[1] > 0 || s.user[2] > 0)
+      c = c + Lighting::FloodAt({{s.user[0], s.user[1], s.user[2], 1}, s.userVector[1]},
+                                s.model.MultiplyPoint(in.position), n);
     out.color = {std::min(c.r, 1.0f), std::min(c.g, 1.0f), std::min(c.b, 1.0f), 1.0f};
   };
   return p;

@@ -18,6 +18,7 @@ enum class BlendMode {
   Opaque,    // replaces colour and alpha
   Alpha,     // colour: src * srcAlpha + dst * (1 - srcAlpha); alpha: srcAlpha + dstAlpha * (1 - srcAlpha)
   Additive,  // colour and alpha: src * srcAlpha + dst, saturating
+  Multiply,  // colour and alpha: src * dst (white leaves what lies below unchanged)
 };
 enum class CullMode { Off, Back, Front };  // clockwise triangles on screen are front faces
 enum class DepthTest { Always, Less, LessEqual };

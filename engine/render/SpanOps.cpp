@@ -245,6 +245,10 @@ void BlendAdditive(Pixel* dst, const Pixel* src, int n, uint32_t tint) {
   for (int i = 0; i < n; ++i) dst[i] = AddPixel(tint == kWhite ? src[i] : MulPixel(src[i], tint), dst[i]);
 }
 
+void BlendMultiply(Pixel* dst, const Pixel* src, int n, uint32_t tint) {
+  for (int i = 0; i < n; ++i) dst[i] = MulPixel(tint == kWhite ? src[i] : MulPixel(src[i], tint), dst[i]);
+}
+
 void Modulate(Pixel* buf, const Pixel* colors, int n) {
   int i = 0;
 #if defined(__SSE2__)

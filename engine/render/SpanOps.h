@@ -31,6 +31,7 @@ void SetSimdLevel(SimdLevel level);
 void BlendAlpha(Pixel* dst, const Pixel* src, int n, uint32_t tint);
 void BlendOpaque(Pixel* dst, const Pixel* src, int n, uint32_t tint);
 void BlendAdditive(Pixel* dst, const Pixel* src, int n, uint32_t tint);
+void BlendMultiply(Pixel* dst, const Pixel* src, int n, uint32_t tint);
 // buf[i] *= colors[i], per channel.
 void Modulate(Pixel* buf, const Pixel* colors, int n);
 
@@ -39,6 +40,7 @@ inline void Blend(BlendMode mode, Pixel* dst, const Pixel* src, int n, uint32_t 
     case BlendMode::Opaque: BlendOpaque(dst, src, n, tint); break;
     case BlendMode::Alpha: BlendAlpha(dst, src, n, tint); break;
     case BlendMode::Additive: BlendAdditive(dst, src, n, tint); break;
+    case BlendMode::Multiply: BlendMultiply(dst, src, n, tint); break;
   }
 }
 

@@ -60,11 +60,8 @@ void CarBody::Initialize() {
   // 5. Front wheels steer on pivots of their own.
   BuildFrontWheelPivots();
 
-  // 6. The floodlight shadow under the car.
-  if (GraphicsManager::instance) {
-    Transform* root = m_transform->root();
-    GraphicsManager::instance->SpawnFloodlightShadows(this, root->gameObject()->CompareTag("Player"));
-  }
+  // 6. The floodlight shadow under the car (a body set up before the effects pool starts gets it then).
+  GraphicsManager::RequestFloodlightShadows(m_transform, bounds(), m_transform->root()->gameObject()->CompareTag("Player"));
 
   // 7.
   if (physicsObject && !physicsWasActive) physicsObject->SetActive(false);

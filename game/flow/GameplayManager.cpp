@@ -21,6 +21,7 @@
 #include "game/flow/ResumeRunHelper.h"
 #include "game/presentation/ActionCamera.h"
 #include "game/presentation/CrowdSounds.h"
+#include "game/presentation/DaylightCycle.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/GroundDecals.h"
@@ -237,6 +238,7 @@ void GameplayManager::SetGameMode(GameMode mode) {
   RunState::SetMode(mode);
   if (dirtTrack) dirtTrack->SetActive(isDirtTrack());
   if (StandardTrack) StandardTrack->SetActive(!isDirtTrack());
+  if (DaylightCycle* day = DaylightCycle::instance) day->RandomizeTime();
   StartMenuAnimations();
 }
 

@@ -16,6 +16,7 @@
 #include "game/core/RunState.h"
 #include "game/presentation/CustomBloom.h"
 #include "game/presentation/EffectTemplates.h"
+#include "game/presentation/FloodlightShadows.h"
 
 namespace ovalon {
 
@@ -29,6 +30,18 @@ void GraphicsManager::FollowSystem::OnLateUpdate() {
   if (m_owner.isActiveAndEnabled()) m_owner.UpdateFollowers();
 }
 
+namespace {
+struct ShadowRequest {
+  ObjectRef<Transform> body;
+  Bounds bounds;
+  bool accurate = false;
+};
+std::vector<ShadowRequest>& PendingShadows() {
+  static std::vector<ShadowRequest> pending;
+  return pending;
+}
+}  // namespace
+
 void GraphicsManager::Initialize() {
   // The engine runs the frame as fast as the window allows and the screen never sleeps: nothing to set.
   Shader::SetGlobalFloat(ShaderIDs::ShadowBlur, ShadowBlur);
@@ -37,6 +50,12 @@ void GraphicsManager::Initialize() {
   Shader::SetGlobalFloat(ShaderIDs::BlurDiagonal, BloomBlur / std::sqrt(2.0f));
   Shader::SetGlobalFloat(ShaderIDs::BlurDiagonalHalf, BloomBlur * 0.5f / std::sqrt(2.0f));
   CollectBlooms();
+  // The bodies set up before the manager was there (only those still alive and in this scene).
+  std::vector<ShadowRequest> pending;
+  pending.swap(PendingShadows());
+  for (const ShadowRequest& r : pending)
+    if (Transform* body = r.body.get(); body && body->gameObject()->scene() == scene())
+      SpawnFloodlightShadows(body, r.bounds, r.accurate);
   if (m_initialized) return;  // the pools are made once
   m_initialized = true;
 
@@ -374,11 +393,20 @@ bool GraphicsManager::SpawnCoinCollect(Vector3 point) {
 
 // ---- Other ----
 
-GameObject* GraphicsManager::SpawnFloodlightShadows(CarBody* carBody, bool accurateRaycasting) {
-  (void)carBody;
-  (void)accurateRaycasting;
-  if (!floodlightShadowTemplate) return nullptr;
-  return Instantiate(floodlightShadowTemplate, transform());
+void GraphicsManager::RequestFloodlightShadows(Transform* carBody, const Bounds& bodyBounds, bool accurateRaycasting) {
+  if (instance) instance->SpawnFloodlightShadows(carBody, bodyBounds, accurateRaycasting);
+  else if (carBody) PendingShadows().push_back({carBody, bodyBounds, accurateRaycasting});
+}
+
+GameObject* GraphicsManager::SpawnFloodlightShadows(Transform* carBody, const Bounds& bodyBounds,
+                                                    bool accurateRaycasting) {
+  if (!floodlightShadowTemplate || !carBody) return nullptr;
+  GameObject* go = Instantiate(floodlightShadowTemplate, transform());
+  if (auto* shadows = go->GetComponent<FloodlightShadows>()) {
+    shadows->Initialize(carBody, bodyBounds);
+    shadows->accurateRaycasting = accurateRaycasting;
+  }
+  return go;
 }
 
 GraphicsManager::ScreenRegion GraphicsManager::BigScreenRegion(int screenWidth, int screenHeight, float center,

@@ -17,6 +17,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
+#include "engine/math/Geometry.h"
 #include "engine/math/Vector.h"
 #include "game/core/Singleton.h"
 #include "game/presentation/ShaderIDs.h"
@@ -166,8 +167,12 @@ class GraphicsManager : public Singleton<GraphicsManager> {
   // ---- Other ----
   // Every following effect stops and vanishes at once and is back in its pool.
   void ClearAllParticles();
-  // A floodlight-shadow object from its template, hidden under the manager; none without a template.
-  GameObject* SpawnFloodlightShadows(CarBody* carBody, bool accurateRaycasting);
+  // A floodlight-shadow object from its template, under the manager, set up for the car body (its transform
+  // and its bounds measured from y = 0); none without a template.
+  GameObject* SpawnFloodlightShadows(Transform* carBody, const Bounds& bodyBounds, bool accurateRaycasting);
+  // The same through the manager when there is one; a body set up before the manager is registered (its
+  // car is built with the scene) gets its shadows when the manager initialises.
+  static void RequestFloodlightShadows(Transform* carBody, const Bounds& bodyBounds, bool accurateRaycasting);
   // Copies the band of the camera picture around `center` (a fraction of the screen height) onto the big
   // screen, at the screen's width and a 16:9 shape (see BigScreenSize).
   void CopyToJumbotron(const Texture& source, float center);

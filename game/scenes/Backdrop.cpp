@@ -10,7 +10,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
-#include "game/scenes/SceneArt.h"
+#include "game/presentation/ShaderIDs.h"
+#include "game/presentation/StadiumShaders.h"
 
 namespace ovalon::Backdrop {
 
@@ -82,31 +83,17 @@ void Place(Scene& scene, const char* name, Transform* parent, const MeshData& me
   go->AddComponent<MeshRenderer>(std::move(material))->shadowCastingMode = ShadowCastingMode::Off;
 }
 
-std::shared_ptr<Material> Unlit(const char* name, std::shared_ptr<Texture2D> texture) {
-  auto m = std::make_shared<Material>("Unlit/Texture");
+// Lit as the open ground is by the time of day, but never by the stadium's floodlights.
+std::shared_ptr<Material> Scenery(const char* name, std::shared_ptr<Texture2D> texture, Color color) {
+  StadiumShaders::Register();
+  auto m = std::make_shared<Material>(StadiumShaders::Scenery);
   m->SetName(name);
-  m->SetMainTexture(std::move(texture));
+  m->SetColor(color);
+  if (texture) m->SetMainTexture(std::move(texture));
   return m;
 }
 
 }  // namespace
-
-std::shared_ptr<Texture2D> Sky(const TrackTuning::Colors& c) {
-  const int h = 64;
-  auto t = std::make_shared<Texture2D>(2, h);
-  t->SetName("Sky");
-  t->SetWrapMode(TextureWrapMode::Clamp);
-  for (int y = 0; y < h; ++y) {
-    const float v = (static_cast<float>(y) + 0.5f) / h;
-    const float e = kDomeBottom + v * (Mathf::PI / 2 - kDomeBottom);
-    // Haze at the horizon, deepening quickly to the zenith's colour.
-    const float k = std::pow(std::max(0.0f, std::sin(e)), 0.55f);
-    const Color col = Mix(c.sky, c.skyTop, k);
-    for (int x = 0; x < 2; ++x) t->SetPixel(x, y, col);
-  }
-  t->Apply();
-  return t;
-}
 
 std::shared_ptr<Texture2D> Hills(Color hills, Color haze, float hazeAtFoot) {
   const int h = 32;
@@ -127,18 +114,22 @@ Materials Build(Scene& scene, const TrackTuning::Colors& c, OvalRing groundEdge)
   Materials out;
   GameObject* root = scene.CreateGameObject("Backdrop");
   Transform* p = root->transform();
-  out.sky = Unlit("Sky", Sky(c));
+  StadiumShaders::Register();
+  out.sky = std::make_shared<Material>(StadiumShaders::Sky);
+  out.sky->SetName("Sky");
+  out.sky->SetColor(ShaderIDs::TopColor, c.skyTop);
+  out.sky->SetColor(ShaderIDs::HorizonColor, c.sky);
   Place(scene, "SkyDome", p, Dome(), out.sky);
 
   // Hills just inside the ground's edge (their feet hidden in it), mountains far out.
   static const float hillWaves[5][3] = {{3, 6, 0.4f}, {5, 4, 2.1f}, {9, 3, 0.9f}, {17, 1.6f, 4.0f}, {31, 0.8f, 1.3f}};
   static const float mountainWaves[5][3] = {{2, 22, 1.1f}, {4, 16, 0.2f}, {7, 12, 2.6f}, {13, 6, 1.7f}, {23, 3, 0.5f}};
-  out.hills = Unlit("Hills", Hills(c.hills, c.sky, 0.35f));
+  out.hills = Scenery("Hills", Hills(c.hills, c.sky, 0.35f), Color::white());
   Place(scene, "Hills", p, Ridge(groundEdge.Grown(-12.0f), 13.0f, hillWaves, 3.0f), out.hills);
   const OvalRing far = groundEdge.Grown(420.0f);
-  out.mountains = Unlit("Mountains", Hills(c.mountains, c.sky, 0.6f));
+  out.mountains = Scenery("Mountains", Hills(c.mountains, c.sky, 0.6f), Color::white());
   Place(scene, "Mountains", p, Ridge(far, 70.0f, mountainWaves, 18.0f), out.mountains);
-  out.fields = SceneArt::Glow("Fields", c.fields);
+  out.fields = Scenery("Fields", nullptr, c.fields);
   Place(scene, "Fields", p, MeshBuilder::Band(groundEdge.Grown(-14.0f), far.Grown(5.0f), 96, -0.4f, 0, 1, 50), out.fields);
   return out;
 }

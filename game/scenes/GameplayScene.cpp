@@ -39,6 +39,7 @@
 #include "game/scenes/SceneTuning.h"
 #include "game/scenes/SpawnerRig.h"
 #include "game/scenes/SpawnerTuning.h"
+#include "game/scenes/StadiumLights.h"
 #include "game/scenes/TrackBuilder.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/scoring/TargetScores.h"
@@ -136,6 +137,9 @@ void Build(Scene& scene) {
   TrackObjects oval = TrackBuilder::Build(scene, track);
   flow->StandardTrack = oval.standardTrack;
   flow->dirtTrack = oval.dirtTrack;
+  // The time of day, and the floodlight shadows under every car built from here on.
+  StadiumLights::Build(scene, LightingTuning::Load(), oval.sky);
+  graphics->floodlightShadowTemplate = StadiumLights::ShadowTemplate();
 
   GameObject* car = CarFactory::BuildPlayerCar(scene, *playerBody, tuning);
 

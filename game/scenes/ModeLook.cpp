@@ -5,7 +5,6 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
-#include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "game/core/RunState.h"
 
@@ -42,9 +41,6 @@ void ModeLook::Apply(GameMode mode) {
     p.material->SetMainTexture(texture);
   }
   for (Tint& t : m_tints) t.material->SetColor(look.colors.*t.field);
-  Shader::SetGlobalVector("_LightDirection", {look.lightDirection.x, look.lightDirection.y, look.lightDirection.z, 0});
-  Shader::SetGlobalColor("_LightColor", look.lightColor);
-  Shader::SetGlobalColor("_AmbientColor", look.ambientColor);
   // Every camera of the scene clears to the look's horizon.
   if (Scene* s = gameObject()->scene())
     s->ForEachObject([&](GameObject& go) {

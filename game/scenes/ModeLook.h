@@ -1,6 +1,6 @@
 #pragma once
 // Gives each game mode the look its record in assets/track.json ("modeLooks") asks for: the scene's
-// surfaces are repainted in the mode's colours, the light and the sky change with it. The scene is built
+// surfaces are repainted in the mode's colours (the sky and the light are the time of day's, DaylightCycle). The scene is built
 // in the base look; when the selected mode changes (and someone watches the frames) each material named
 // here gets the mode's picture or colour, painted the first time that mode is shown and kept after that.
 // A mode without a look of its own shows the base pictures. Nothing here touches a run's state.
@@ -23,7 +23,7 @@ class ModeLook : public Behaviour {
  public:
   using Painter = std::function<std::shared_ptr<Texture2D>(const TrackTuning::Colors&)>;
 
-  // The looks by mode, and the base light (what a mode without a look of its own keeps).
+  // The looks by mode.
   std::array<TrackTuning::Look, kGameModeCount> looks;
 
   // `material`'s main texture is painted by `paint` from a look's colours (the current texture is the

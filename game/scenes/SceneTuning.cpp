@@ -135,9 +135,6 @@ constexpr AssetRange kTrackFields[] = {
     field::Numbers("colors.booth", 0, 1, 3, 4),
     field::Numbers("colors.grandstand", 0, 1, 3, 4),
     // A mode's own look: any of the colours and lights above.
-    field::Numbers("modeLooks.*.light.direction", -10, 10, 3, 3, field::optional),
-    field::Numbers("modeLooks.*.light.color", 0, 4, 3, 4, field::optional),
-    field::Numbers("modeLooks.*.light.ambient", 0, 4, 3, 4, field::optional),
     field::Numbers("modeLooks.*.colors.sky", 0, 1, 3, 4, field::optional),
     field::Numbers("modeLooks.*.colors.skyTop", 0, 1, 3, 4, field::optional),
     field::Numbers("modeLooks.*.colors.hills", 0, 1, 3, 4, field::optional),
@@ -234,7 +231,7 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
   t.ambientColor = ReadColor(l, "ambient");
 
   t.colors = ReadColors(r.Object("colors"), nullptr);
-  for (Look& look : t.looks) look = {false, t.colors, t.lightDirection, t.lightColor, t.ambientColor};
+  for (Look& look : t.looks) look = {false, t.colors};
   if (r.Has("modeLooks")) {
     for (const auto& [name, m] : r.Members("modeLooks")) {
       const std::optional<GameMode> mode = GameModes::FromName(name);
@@ -242,12 +239,6 @@ TrackTuning TrackTuning::Load(std::string_view asset) {
       Look& look = t.looks[static_cast<size_t>(*mode)];
       look.own = true;
       if (m.Has("colors")) look.colors = ReadColors(m.Object("colors"), &t.colors);
-      if (m.Has("light")) {
-        AssetReader ml = m.Object("light");
-        if (ml.Has("direction")) look.lightDirection = ReadDirection(ml, "direction");
-        if (ml.Has("color")) look.lightColor = ReadColor(ml, "color");
-        if (ml.Has("ambient")) look.ambientColor = ReadColor(ml, "ambient");
-      }
     }
   }
   return t;

@@ -56,12 +56,11 @@ struct TrackTuning {
     // beyond them, the fields between; the booth's trim and its lit windows.
     Color skyTop, hills, mountains, fields, boothTrim, boothWindow;
   } colors;
-  // A mode's own look ("modeLooks" by mode name): its colours and light, each falling back on the ones above.
+  // A mode's own look ("modeLooks" by mode name): its colours, each falling back on the ones above (the
+  // light is the time of day's).
   struct Look {
     bool own = false;  // false: the mode looks like the base
     Colors colors;
-    Vector3 lightDirection;
-    Color lightColor, ambientColor;
   };
   std::array<Look, kGameModeCount> looks;  // by GameMode
 

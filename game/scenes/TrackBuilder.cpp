@@ -10,6 +10,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,6 +22,7 @@
 #include "game/scenes/ModeLook.h"
 #include "game/scenes/SceneArt.h"
 #include "game/scenes/SceneLayers.h"
+#include "game/scenes/StadiumLights.h"
 
 namespace ovalon {
 
@@ -253,7 +255,7 @@ void BuildStand(Scene& scene, Transform* parent, const TrackTuning& t, OvalRing 
   Visual(scene, "Terraces", parent, risers, concrete);
 }
 
-void BuildSurroundings(Scene& scene, const TrackTuning& t, const Rings& r, ModeLook& look) {
+void BuildSurroundings(Scene& scene, const TrackTuning& t, const Rings& r, ModeLook& look, TrackObjects& out) {
   GameObject* root = scene.CreateGameObject("Surroundings");
   Transform* p = root->transform();
   auto grass = SceneArt::Lit("Grass", Color::white(), SceneArt::Grass(t.colors.grass));
@@ -263,7 +265,7 @@ void BuildSurroundings(Scene& scene, const TrackTuning& t, const Rings& r, ModeL
 
   // The sky, the hills and the mountains round it all.
   const Backdrop::Materials backdrop = Backdrop::Build(scene, t.colors, groundEdge);
-  look.AddPicture(backdrop.sky, [](const TrackTuning::Colors& k) { return Backdrop::Sky(k); });
+  out.sky = backdrop.sky;
   look.AddPicture(backdrop.hills, [](const TrackTuning::Colors& k) { return Backdrop::Hills(k.hills, k.sky, 0.35f); });
   look.AddPicture(backdrop.mountains,
                   [](const TrackTuning::Colors& k) { return Backdrop::Hills(k.mountains, k.sky, 0.6f); });
@@ -276,12 +278,19 @@ void BuildSurroundings(Scene& scene, const TrackTuning& t, const Rings& r, ModeL
   auto steel = SceneArt::Lit("Steel", {0.55f, 0.57f, 0.6f, 1});
   auto lamp = SceneArt::Glow("Lamp", {1, 0.98f, 0.86f, 1});
   OvalRing poles = r.roadTo.Grown(3);
+  // The lamps' glow at night, just in front of them.
+  auto flare = StadiumLights::FlareMaterial();
+  auto flareMesh = StadiumLights::Square("Flare", 18.0f);
   for (int i = 0; i < t.floodlights; ++i) {
     float theta = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(t.floodlights);
     GameObject* light = scene.CreateGameObject("Floodlight", p);
     light->transform()->SetPositionAndRotation(poles.Point(theta), Quaternion::LookRotation(-poles.Outward(theta)));
     Block(scene, "Pole", light->transform(), {0, 12, 0}, {0.5f, 24, 0.5f}, steel);
     Block(scene, "Lamps", light->transform(), {0, 24.5f, 0.3f}, {4, 1.8f, 0.5f}, lamp);
+    GameObject* glow = scene.CreateGameObject("Flare", light->transform());
+    glow->transform()->SetLocalPosition({0, 24.5f, 0.9f});
+    glow->AddComponent<MeshFilter>(flareMesh);
+    glow->AddComponent<MeshRenderer>(flare)->shadowCastingMode = ShadowCastingMode::Off;
   }
 
   // The start gantry over the line.
@@ -304,9 +313,8 @@ void BuildSurroundings(Scene& scene, const TrackTuning& t, const Rings& r, ModeL
 }  // namespace
 
 void TrackBuilder::ApplyLight(const TrackTuning& t) {
-  Shader::SetGlobalVector("_LightDirection", {t.lightDirection.x, t.lightDirection.y, t.lightDirection.z, 0});
-  Shader::SetGlobalColor("_LightColor", t.lightColor);
-  Shader::SetGlobalColor("_AmbientColor", t.ambientColor);
+  Lighting::SetDirectionalLight(t.lightDirection, t.lightColor);
+  Lighting::SetAmbient(t.ambientColor);
 }
 
 TrackObjects TrackBuilder::Build(Scene& scene, const TrackTuning& t) {
@@ -329,7 +337,7 @@ TrackObjects TrackBuilder::Build(Scene& scene, const TrackTuning& t) {
 
   out.pitLaneParent = BuildPitStalls(scene, t);
   out.boothObject = BuildBooth(scene, t, out.booth, look);
-  BuildSurroundings(scene, t, r, look);
+  BuildSurroundings(scene, t, r, look, out);
 
   auto* track = scene.CreateGameObject("TrackManager")->AddComponent<TrackManager>();
   track->minXRadius = t.minXRadius;

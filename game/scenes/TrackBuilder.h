@@ -5,11 +5,14 @@
 // that keeps cars from cutting across; the infield; the pit stalls under the pit lane's parent; the
 // customization booth; the grandstands, floodlights and the ground round the stadium; the light and the
 // track's manager with its radii.
+#include <memory>
+
 #include "game/scenes/SceneTuning.h"
 
 namespace ovalon {
 
 class GameObject;
+class Material;
 class Scene;
 class TrackManager;
 class Transform;
@@ -23,6 +26,7 @@ struct TrackObjects {
   Transform* pitLaneParent = nullptr;
   Transform* booth = nullptr;  // where the car stands in the booth
   GameObject* boothObject = nullptr;
+  std::shared_ptr<Material> sky;  // the sky dome's, coloured by the time of day
 };
 
 namespace TrackBuilder {

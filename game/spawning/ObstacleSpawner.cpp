@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
@@ -17,6 +18,7 @@
 #include "game/core/RunState.h"
 #include "game/core/TrackManager.h"
 #include "game/customization/CarBody.h"
+#include "game/presentation/FloodlightShadows.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/GroundDecals.h"
 
@@ -490,6 +492,8 @@ void ObstacleSpawner::PoolAllRacers() {
   }
   spawnedRacers.clear();
   oilRacer = nullptr;
+  // The pooled cars' shadows go with them at once.
+  if (Engine::watched()) FloodlightShadows::ForceUpdateAll();
 }
 
 void ObstacleSpawner::PoolPowerups(GameObject* box) {

@@ -79,6 +79,7 @@ TEST_F(OvalonCommand, ABadOptionIsOneLineWithTheHintAndExitStatusOne) {
       {"--seed x", "--seed: \"x\" is not a number"},
       {"--seed 1.5", "--seed: \"1.5\" is not a whole number"},
       {"--width 1e9", "--width: 1e9 is out of range"},
+      {"--time-of-day 1441", "--time-of-day: 1441 is out of range"},
       {"--mode Oval", "--mode: unknown mode \"Oval\""},
   };
   for (const Case& c : cases) {

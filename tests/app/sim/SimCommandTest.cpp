@@ -88,6 +88,7 @@ TEST_F(SimCommand, ABadArgumentIsOneLineWithTheHintAndExitStatusOne) {
       {"--seed 2.5", "--seed: \"2.5\" is not a whole number"},
       {"--cash -5", "--cash: -5 is out of range"},
       {"--cash lots", "--cash: \"lots\" is not a number"},
+      {"--time-of-day dusk", "--time-of-day: \"dusk\" is not a number"},
       {"--bot walk", "unknown bot \"walk\""},
       {"--bot lane:2", "--bot"},
       {"--bot lane:", "--bot"},

@@ -8,6 +8,7 @@
 
 #include "PlatformTestSupport.h"
 #include "engine/platform/PrimitiveMesh.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
@@ -120,7 +121,9 @@ TEST_F(GLRendererTest, DrawsWhatTheCpuRasterizerDraws) {
   // the pictures agree but for edge pixels and per-pixel against per-vertex lighting on the sphere.
   Shader::SetGlobalVector("_LightDirection", {0.4f, -1.0f, 0.6f, 0.0f});
   Shader::SetGlobalColor("_LightColor", {1.0f, 0.9f, 0.8f, 1.0f});
-  Shader::SetGlobalColor("_AmbientColor", {0.3f, 0.3f, 0.35f, 1.0f});
+  // The three-colour ambient light and a floodlight fading out across the picture.
+  Lighting::SetAmbient({0.35f, 0.32f, 0.4f, 1.0f}, {0.3f, 0.3f, 0.3f, 1.0f}, {0.1f, 0.08f, 0.05f, 1.0f});
+  Lighting::SetFloodlight({0.3f, 0.25f, 0.2f, 1.0f}, {2.0f, 3.0f, 2.5f, 0.0f});
   Camera* cam = MakeCamera({0, 2.5f, -5}, Quaternion::identity(), {0.4f, 0.6f, 0.9f, 1.0f});
   cam->transform()->LookAt(Vector3{0, 0.5f, 3});
   auto checker = std::make_shared<Texture2D>(8, 8);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 
@@ -90,7 +91,7 @@ TEST_F(CameraTest, StandardIsLitByTheGlobalDirectionalLight) {
   Camera* cam = MakeCompositorCamera(target);
   Shader::SetGlobalVector("_LightDirection", {0, 0, 1, 0});  // travelling along +z: onto faces seen by the camera
   Shader::SetGlobalColor("_LightColor", {0.5f, 0.5f, 0.5f, 1});
-  Shader::SetGlobalColor("_AmbientColor", {0.2f, 0.2f, 0.2f, 1});
+  Lighting::SetAmbient(Color{0.2f, 0.2f, 0.2f, 1});
   auto facing = QuadMesh(-0.5f, -0.5f, 0.0f, 0.5f);
   facing->RecalculateNormals();
   auto edgeOn = QuadMesh(0.0f, -0.5f, 0.5f, 0.5f);
@@ -102,6 +103,56 @@ TEST_F(CameraTest, StandardIsLitByTheGlobalDirectionalLight) {
   Shader::ClearGlobals();
   EXPECT_NEAR(target.GetPixel32(6, 4).r, 179, 1);  // 0.2 + 0.5 (the view is 2 units wide)
   EXPECT_NEAR(target.GetPixel32(10, 4).r, 51, 1);  // 0.2
+}
+
+TEST_F(CameraTest, StandardTakesTheAmbientLightFromSkyEquatorAndGroundAndTheFloodlightInItsArea) {
+  RenderTexture target(32, 8, 24);
+  Camera* cam = MakeCompositorCamera(target);
+  Lighting::SetDirectionalLight({0, 0, 1}, {0, 0, 0, 1});  // no sun: the ambient light alone
+  Lighting::SetAmbient({0.8f, 0, 0, 1}, {0, 0.6f, 0, 1}, {0, 0, 0.4f, 1});
+  // Three quads across the view (4 units wide): facing up, sideways and down.
+  const Vector3 normals[] = {Vector3::up(), Vector3::right(), Vector3::down()};
+  for (int i = 0; i < 3; ++i) {
+    auto quad = QuadMesh(-1.0f + 0.5f * i, -0.5f, -0.5f + 0.5f * i, 0.5f);
+    quad->SetNormals(std::vector<Vector3>(4, normals[i]));
+    MakeRenderer("quad", quad, MakeMaterial("Standard", Color::white()), {0, -200, 5});
+  }
+  auto near = [](Color32 got, Color32 want) {
+    return std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 && std::abs(got.b - want.b) <= 1;
+  };
+  cam->Render();
+  EXPECT_TRUE(near(target.GetPixel32(10, 4), {204, 0, 0, 255}));
+  EXPECT_TRUE(near(target.GetPixel32(14, 4), {0, 153, 0, 255}));
+  EXPECT_TRUE(near(target.GetPixel32(18, 4), {0, 0, 102, 255}));
+  // The floodlight adds to what lies inside its area, most to what faces up; nothing outside it.
+  Lighting::SetFloodlight({0, 0.5f, 0, 1}, {400, 400, 1.5f, 0});
+  cam->Render();
+  EXPECT_TRUE(near(target.GetPixel32(10, 4), {204, 128, 0, 255}));
+  EXPECT_TRUE(near(target.GetPixel32(14, 4), {0, 210, 0, 255}));
+  Lighting::SetFloodlight({0, 0.5f, 0, 1}, {1, 1, 1.5f, 0});
+  cam->Render();
+  EXPECT_TRUE(near(target.GetPixel32(10, 4), {204, 0, 0, 255}));
+  Shader::ClearGlobals();
+}
+
+TEST_F(CameraTest, MultiplyBlendingDarkensWhatLiesBelow) {
+  CpuProgram multiply;
+  multiply.renderQueue = RenderQueue::Transparent;
+  multiply.blend = BlendMode::Multiply;
+  multiply.zWrite = false;
+  multiply.useMainTexture = false;
+  ShaderLibrary::Register("Test/Multiply", multiply);
+  RenderTexture target(8, 8);
+  Camera* cam = MakeCompositorCamera(target);
+  MakeRenderer("below", QuadMesh(-0.5f, -0.5f, 0.5f, 0.5f), MakeMaterial("Unlit/Color", {0.8f, 0.6f, 1.0f, 1}),
+               {0, -200, 10});
+  MakeRenderer("shade", QuadMesh(-0.5f, -0.5f, 0.0f, 0.5f), MakeMaterial("Test/Multiply", {0.5f, 0.5f, 0.5f, 1}),
+               {0, -200, 5});
+  MakeRenderer("white", QuadMesh(0.0f, -0.5f, 0.5f, 0.5f), MakeMaterial("Test/Multiply", Color::white()),
+               {0, -200, 5});
+  cam->Render();
+  EXPECT_EQ(target.GetPixel32(2, 4), (Color32{102, 77, 128, 255}));
+  EXPECT_EQ(target.GetPixel32(6, 4), (Color32{204, 153, 255, 255}));
 }
 
 TEST_F(CameraTest, RenderQueue2999DrawsBefore3000) {

@@ -30,7 +30,6 @@ TEST(ModeLookTest, MirrexHasALookOfItsOwnAndTheOthersKeepTheBase) {
   EXPECT_FALSE(Same(mirrex.colors.asphalt, t.colors.asphalt));
   EXPECT_FALSE(Same(mirrex.colors.sky, t.colors.sky));
   EXPECT_FALSE(Same(mirrex.colors.line, t.colors.line));
-  EXPECT_FALSE(Same(mirrex.lightColor, t.lightColor));
   // What Mirrex does not name is the base's.
   EXPECT_TRUE(Same(mirrex.colors.dirt, t.colors.dirt));
 }
@@ -55,9 +54,6 @@ TEST(ModeLookTest, ChangingTheModeRepaintsTheSurfacesAndComesBackToTheBase) {
   EXPECT_EQ(look->shown(), GameMode::Mirrex);
   EXPECT_NE(wall->mainTexture(), base);
   EXPECT_TRUE(Same(glass->color(), t.looks[static_cast<size_t>(GameMode::Mirrex)].colors.boothWindow));
-  const Vector4 light = Shader::GetGlobalVector("_LightDirection");
-  const Vector3 mirrexLight = t.looks[static_cast<size_t>(GameMode::Mirrex)].lightDirection;
-  EXPECT_FLOAT_EQ(light.x, mirrexLight.x);
 
   look->Apply(GameMode::Dustara);
   EXPECT_EQ(wall->mainTexture(), base);

@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderTexture.h"
@@ -28,7 +29,7 @@ class PickupPicturesTest : public ::testing::Test {
     Engine::Reset();
     // The stadium's light (assets/track.json): warm sun from above, a bluish ambient.
     Shader::SetGlobalColor("_LightColor", {1.0f, 0.96f, 0.88f, 1});
-    Shader::SetGlobalColor("_AmbientColor", {0.42f, 0.45f, 0.52f, 1});
+    Lighting::SetAmbient(Color{0.42f, 0.45f, 0.52f, 1});
   }
   void TearDown() override {
     Shader::ClearGlobals();
