@@ -14,10 +14,13 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
+#include "game/data/GameSettings.h"
+#include "game/data/ServiceStartup.h"
 #include "game/core/TrackManager.h"
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/flow/SingletonManager.h"
+#include "game/presentation/CustomBloom.h"
 #include "game/presentation/EffectTemplates.h"
 #include "game/presentation/GameClips.h"
 #include "game/presentation/GraphicsManager.h"
@@ -58,7 +61,27 @@ AudioMixer& Mixer() {
   return mixer;
 }
 
-void BuildSound(Scene& scene) {
+// The game's services start with the scene: remote configuration, network time, the games service and the
+// delivery of their answers in the frame.
+class ServiceStarter : public Behaviour {
+ public:
+  void Start() override { ServiceStartup::Start(); }
+};
+
+// The settings, applied when the scene starts: the quality level switches the blooms, the volumes go to the
+// mixer groups of the sounds.
+void BuildSettings(Scene& scene, const SoundManager& sounds) {
+  auto* settings = scene.CreateGameObject("Settings")->AddComponent<GameSettings>();
+  settings->gameplayMixer = sounds.gameplay;
+  settings->musicMixer = sounds.music;
+  settings->applyQuality = [](const GameSettings::QualityPreset& preset) {
+    if (!GraphicsManager::instance) return;
+    for (CustomBloom* bloom : GraphicsManager::instance->customBlooms)
+      if (bloom) bloom->SetEnabled(preset.blooms);
+  };
+}
+
+SoundManager* BuildSound(Scene& scene) {
   GameObject* audio = scene.CreateGameObject("Audio");
   auto* sounds = audio->AddComponent<SoundManager>();
   sounds->gameplay = Mixer().CreateGroup("Gameplay");
@@ -67,6 +90,7 @@ void BuildSound(Scene& scene) {
   sounds->CrashSounds = clips.crashes;
   scene.CreateGameObject("MenuSounds", audio->transform())->AddComponent<MenuSounds>();
   scene.CreateGameObject("Music", audio->transform())->AddComponent<MusicPlayer>()->songs = clips.songs;
+  return sounds;
 }
 
 void Build(Scene& scene) {
@@ -93,7 +117,8 @@ void Build(Scene& scene) {
       ps->startLifetime = {dust.minLifetime, dust.maxLifetime};
     }
   };
-  BuildSound(scene);
+  BuildSettings(scene, *BuildSound(scene));
+  scene.CreateGameObject("Services")->AddComponent<ServiceStarter>();
   auto* flow = scene.CreateGameObject("GameplayManager")->AddComponent<GameplayManager>();
 
   // Score, the run-event hub, the resume offer, target scores and crates. Their widgets come with the run
