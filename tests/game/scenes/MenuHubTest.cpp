@@ -163,6 +163,14 @@ TEST_F(MenuHubTest, TheStatisticsScreenListsEveryGroupAndRowWithTheCurrentValues
   Press(Key::Up);
   Press(Key::Up);
   EXPECT_NEAR(screen->content->anchoredPosition().y, top, 0.5f);
+  // So does the mouse wheel, a notch at a time.
+  input.MouseScroll({0, -1});
+  Engine::Frame(kDt);
+  const float down = screen->content->anchoredPosition().y;
+  EXPECT_GT(down, top + 1);
+  input.MouseScroll({0, 1});
+  Engine::Frame(kDt);
+  EXPECT_LT(screen->content->anchoredPosition().y, down - 1);
 }
 
 TEST_F(MenuHubTest, SettingsChangeFromTheKeyboardApplyAtOnceAndComeBackAfterARestart) {
