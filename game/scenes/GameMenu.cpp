@@ -20,7 +20,10 @@
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/scenes/CountdownText.h"
+#include "game/menus/ScrollingTicker.h"
+#include "game/scenes/MenuBand.h"
 #include "game/scenes/MenuHub.h"
+#include "game/scenes/PanelTransitions.h"
 #include "game/scenes/RunScreens.h"
 #include "game/scenes/RunScreensLayout.h"
 #include "game/scenes/RunScreensWidgets.h"
@@ -82,6 +85,11 @@ void MenuController::Update() {
   // The high score changes only between runs: read it when the menu opens and when the mode changes.
   const int modeIndex = static_cast<int>(mode);
   if (highScoreLabel && (!m_inMenu || modeIndex != m_shownMode)) {
+    // The band's standings and title follow: a new mode, or a new high score after a run.
+    if (band && m_shownMode >= 0) {
+      band->RefreshStandings();
+      band->SetTitleByGameMode();
+    }
     m_shownMode = modeIndex;
     highScoreLabel->text.assign(RunState::modeInfo().name);
     highScoreLabel->text.append(" best  ");
@@ -229,6 +237,8 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
   // background pauses only the gameplay screen.
   auto* runCanvas = root->AddComponent<GameplayCanvas>();
   GameObject* menu = BuildMainMenu(ui, controller, out);
+  PanelTransitions::Fade(menu);
+  controller->band = MenuBand::Build(menu->transform(), *out.fit, *runCanvas);
   GameObject* gameplay = RunScreensLayout::BuildGameplay(scene, ui, *screens, out);
   GameObject* pause = RunScreensLayout::BuildPause(ui, *screens, out);
   GameObject* ended = RunScreensLayout::BuildRunEnded(ui, *screens, out);

@@ -26,6 +26,7 @@ class MenuHub;
 class PowerupDisplay;
 class RunScreens;
 class Scene;
+class ScrollingTicker;
 class ScreenFit;
 class Text;
 struct GameTuning;
@@ -38,6 +39,8 @@ class MenuController : public Behaviour {
   // The selected mode's high score.
   Text* highScoreLabel = nullptr;
   Button* raceButton = nullptr;
+  // The standings band (its tiles and title follow the mode and the high score).
+  ScrollingTicker* band = nullptr;
   // Ovalon, Dustara, Mirrex.
   std::array<Image*, 3> modeFaces{};
   Color selectedMode{0.96f, 0.58f, 0.12f, 1};

@@ -10,7 +10,9 @@
 #include "engine/ui/Text.h"
 #include "game/core/RunState.h"
 #include "game/flow/GameplayManager.h"
+#include "game/menus/UITransitionGroup.h"
 #include "game/scenes/GameMenu.h"
+#include "game/scenes/PanelTransitions.h"
 #include "game/scenes/RunScreensWidgets.h"
 #include "game/scenes/ScreenRegistry.h"
 #include "game/scoring/GameplayCanvas.h"
@@ -42,12 +44,43 @@ void MenuHub::Back() {
   if (!m_screens.empty()) Show(0);
 }
 
-// The one place a screen of the hub is shown; the canvas hides the others.
+// The one place a screen of the hub is shown: the one shown leaves through its transition group, then the
+// canvas shows the next one (which enters through its own) and hides the others.
 void MenuHub::Show(int slot) {
   if (!canvas || RunState::state() != GameplayManager::GameState::MainMenu) return;
-  HubScreen& screen = m_screens[static_cast<size_t>(slot)];
-  if (canvas->currentCanvas != screen.canvasIndex) PlayClick();
-  canvas->ActivateCanvas(screen.canvasIndex);
+  const HubScreen& screen = m_screens[static_cast<size_t>(slot)];
+  if (canvas->currentCanvas == screen.canvasIndex && !m_leaving) {
+    PlaceRing();
+    return;
+  }
+  PlayClick();
+  m_pending = slot;
+  if (m_leaving) return;  // the screen that leaves shows the latest choice
+  const HubScreen* from = shown();
+  GameObject* panel = from && canvas->currentCanvas >= 0 &&
+                              canvas->currentCanvas < static_cast<int>(canvas->menus.size())
+                          ? canvas->menus[static_cast<size_t>(canvas->currentCanvas)].gameObject
+                          : nullptr;
+  UITransitionGroup* group = PanelTransitions::Of(panel);
+  if (!group || !panel->activeInHierarchy() || !group->enabled()) {
+    FinishShow();
+    return;
+  }
+  m_leaving = true;
+  m_leavingGroup = group;
+  ObjectRef<MenuHub> self(this);
+  group->TransitionOut([self] {
+    if (MenuHub* hub = self.get()) hub->FinishShow();
+  });
+}
+
+void MenuHub::FinishShow() {
+  m_leaving = false;
+  m_leavingGroup = nullptr;
+  const int slot = m_pending;
+  m_pending = -1;
+  if (slot < 0 || !canvas || RunState::state() != GameplayManager::GameState::MainMenu) return;
+  canvas->ActivateCanvas(m_screens[static_cast<size_t>(slot)].canvasIndex);
   PlaceRing();
 }
 
@@ -83,6 +116,8 @@ void MenuHub::MoveFocus(int step) {
 bool MenuHub::HandleKeys() {
   HubScreen* s = ShownScreen();
   if (!s || RunState::state() != GameplayManager::GameState::MainMenu) return false;
+  // While a screen leaves, the keys wait for the next one.
+  if (m_leaving) return true;
   const bool shift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
   const Stop* stop = s->stops.empty() ? nullptr : &s->stops[static_cast<size_t>(s->focused)];
   auto arrow = [&](Key less, Key more, Axis axis) -> int {
@@ -153,6 +188,14 @@ void MenuHub::Update() {
     m_started = true;
     if (!startScreen.empty()) Open(startScreen);
   }
+  // A screen switched off half way (a run started, another screen shown by someone else) calls nobody back.
+  if (m_leaving) {
+    const UITransitionGroup* group = m_leavingGroup.get();
+    if (!group || !group->isTransitioning()) {
+      m_leaving = false;
+      m_pending = -1;
+    }
+  }
   FollowSelection();
   // The ring follows the screen the canvas shows, whoever changed it.
   if (focused() != m_ringOn.get()) PlaceRing();
@@ -184,6 +227,7 @@ GameObject* MenuHub::BuildFocusRing(Transform* ui) {
 MenuHub::Frame MenuHub::BuildFrame(Transform* ui, MenuHub& hub, const char* name, const char* heading) {
   Frame f;
   f.panel = Panel(name, ui);
+  PanelTransitions::Slide(f.panel, SlideDirection::Right, SlideDirection::Right);
   Transform* p = f.panel->transform();
   Plate(f.panel, {0.03f, 0.04f, 0.07f, 0.78f});
   GameObject* plate = CreateUIObject("HeadingPlate", p, {0.5f, 1}, {0, -64}, {kBodyWidth, 96});

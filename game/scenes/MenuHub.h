@@ -5,7 +5,9 @@
 // main menu it leaves the game). A stop may take the arrows along its own axis instead (a slider takes Left
 // and Right, a scrolling list Up and Down). A ring marks the current stop; a click moves it there.
 //
-// Showing and hiding a screen happens in one place, Show, through the canvas.
+// Showing and hiding a screen happens in one place, Show: the screen shown leaves through its transition
+// group, then the canvas shows the next one, which enters through its own. While a screen leaves, the keys
+// wait; a screen switched off half way by someone else (a run started) leaves nothing pending.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@ class GameplayCanvas;
 class MenuController;
 class Selectable;
 class Transform;
+class UITransitionGroup;
 
 class MenuHub : public Behaviour {
  public:
@@ -67,6 +70,9 @@ class MenuHub : public Behaviour {
 
   void Update() override;
 
+  // A screen is leaving (the next one shows when it is gone).
+  bool switching() const { return m_leaving; }
+
   // The frame every screen of the hub shares: a shade over the scene, the heading, the body (returned, a
   // column of kBodyWidth units between the heading and the Back button) and the Back button (registered as
   // the screen's last stop by the caller).
@@ -82,6 +88,7 @@ class MenuHub : public Behaviour {
 
  private:
   void Show(int slot);
+  void FinishShow();
   HubScreen* ShownScreen();
   void FollowSelection();
   void PlaceRing();
@@ -90,6 +97,9 @@ class MenuHub : public Behaviour {
   bool m_started = false;
   ObjectRef<Selectable> m_ringOn;
   ObjectRef<GameObject> m_lastSelected;
+  bool m_leaving = false;
+  int m_pending = -1;
+  ObjectRef<UITransitionGroup> m_leavingGroup;
 };
 
 }  // namespace ovalon

@@ -13,7 +13,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/data/NumberFormat.h"
+#include "game/menus/UITransitionGroup.h"
 #include "game/scenes/GameplayScene.h"
+#include "game/scenes/PanelTransitions.h"
 #include "game/scenes/RunScreensWidgets.h"
 #include "game/scenes/ScreenFit.h"
 
@@ -59,8 +61,17 @@ void TitleScreen::ShowProgress() {
   if (loadingPercent) loadingPercent->text = NumberFormat::P(fill, 0);
 }
 
-// The title panel leaves.
-Routine TitleScreen::Leave() { co_await WaitForSecondsRealtime(0.32f); }
+// The title panel leaves through its group (at once without one).
+Routine TitleScreen::Leave() {
+  UITransitionGroup* group = transitionGroup;
+  if (!group) co_return;
+  m_left = false;
+  ObjectRef<TitleScreen> self(this);
+  group->TransitionOut([self] {
+    if (TitleScreen* title = self.get()) title->m_left = true;
+  });
+  co_await WaitUntil([this, group] { return m_left || !group->isTransitioning(); });
+}
 
 void TitleScreen::LoadNextScene() {
   if (loading) loading->allowSceneActivation = true;
@@ -121,6 +132,7 @@ void Build(Scene& scene) {
   screen->loadingBar = bar;
   screen->loadingPercent = percent;
   screen->titlePanel = title;
+  screen->transitionGroup = PanelTransitions::Fade(title);
   fit->Apply();
 }
 

@@ -20,6 +20,7 @@ class AsyncOperation;
 class GameObject;
 class Image;
 class Text;
+class UITransitionGroup;
 
 class TitleScreen : public Behaviour {
  public:
@@ -31,8 +32,9 @@ class TitleScreen : public Behaviour {
   GameObject* loadingParent = nullptr;
   Image* loadingBar = nullptr;
   Text* loadingPercent = nullptr;
-  // The title panel, which leaves before the handover.
+  // The title panel, which leaves through its transition group before the handover.
   GameObject* titlePanel = nullptr;
+  UITransitionGroup* transitionGroup = nullptr;
   std::shared_ptr<AsyncOperation> loading;
   bool canProceeed = false;
 
@@ -50,6 +52,7 @@ class TitleScreen : public Behaviour {
   void ShowProgress();
   Routine Leave();
   RoutineHandle m_run;
+  bool m_left = false;
 };
 
 class TitleScene {

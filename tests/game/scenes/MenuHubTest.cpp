@@ -10,6 +10,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -23,7 +24,9 @@
 #include "game/scenes/ScreenRegistry.h"
 #include "game/scenes/SettingsScreen.h"
 #include "game/scenes/StatisticsScreen.h"
+#include "game/menus/ScrollingTicker.h"
 #include "game/scoring/GameplayCanvas.h"
+#include "game/scoring/TargetScores.h"
 
 namespace ovalon::test {
 namespace {
@@ -57,6 +60,8 @@ class MenuHubTest : public SceneFixture {
     GameObject* go = GameObject::Find("Canvas")->transform()->Find(name)->gameObject();
     return go->GetComponent<T>();
   }
+  // Long enough for a screen to leave and the next to arrive.
+  void Settle() { Frames(0.8); }
   // A tap in the middle of a widget.
   void Tap(Component* widget) {
     const Vector2 at = RectTransform::Of(widget->gameObject())->worldRect().center();
@@ -80,6 +85,9 @@ TEST_F(MenuHubTest, EveryScreenIsReachedByKeyboardAloneAndByATapAndEscComesBack)
     }
     ASSERT_LT(presses, 20) << "no stop for the screen";
     Press(Key::Enter);
+    EXPECT_EQ(Shown(), "MainMenu") << "the menu leaves first";
+    Press(Key::Tab);
+    Settle();
     EXPECT_EQ(Shown(), entry.name);
     EXPECT_TRUE(GameObject::Find("Canvas")->transform()->Find(entry.name)->gameObject()->activeSelf());
     EXPECT_FALSE(GameObject::Find("Canvas")->transform()->Find("MainMenu")->gameObject()->activeSelf());
@@ -91,13 +99,16 @@ TEST_F(MenuHubTest, EveryScreenIsReachedByKeyboardAloneAndByATapAndEscComesBack)
     Press(Key::Tab, true);
     EXPECT_EQ(Hub()->focused()->gameObject()->name, "Back") << "Shift+Tab goes back round to the last stop";
     Press(Key::Escape);
+    Settle();
     EXPECT_EQ(Shown(), "MainMenu");
     EXPECT_EQ(GM::CurrentState(), GM::GameState::MainMenu);
 
     // By touch: the screen's button, then its Back button.
     Tap(OnScreen<Button>(("MainMenu/" + entry.name).c_str()));
+    Settle();
     EXPECT_EQ(Shown(), entry.name);
     Tap(OnScreen<Button>((entry.name + "/Back").c_str()));
+    Settle();
     EXPECT_EQ(Shown(), "MainMenu");
   }
   // Enter on the menu's first stop races.
@@ -105,6 +116,47 @@ TEST_F(MenuHubTest, EveryScreenIsReachedByKeyboardAloneAndByATapAndEscComesBack)
   Press(Key::Enter);
   EXPECT_TRUE(GM::isPlaying());
   EXPECT_EQ(Shown(), "") << "the run's screens are not the hub's";
+}
+
+// The band on the hub: a tile per rival of the mode and one for the player, under the mode's race title, both
+// following a change of mode.
+TEST_F(MenuHubTest, TheHubsBandShowsTheModesFieldAndFollowsTheMode) {
+  auto* band = OnScreen<ScrollingTicker>("MainMenu/StandingsBand");
+  ASSERT_NE(band, nullptr);
+  auto tilesNamed = [&](const char* name) {
+    int n = 0;
+    for (int i = 0; i < band->tickerCount; ++i) n += band->tickers[static_cast<size_t>(i)].name->text == name;
+    return n;
+  };
+  const int ovalonRivals = static_cast<int>(TargetScores::instance->ScoresOf(GameMode::Ovalon).size());
+  EXPECT_EQ(band->tickerCount, ovalonRivals + 1);
+  EXPECT_EQ(tilesNamed("You"), 1);
+  EXPECT_EQ(band->title->text, "Ovalington 500");
+  Press(Key::Alpha2);
+  Settle();
+  EXPECT_EQ(band->title->text, "Ovalington Dirt 300");
+  EXPECT_EQ(band->tickerCount, static_cast<int>(TargetScores::instance->ScoresOf(GameMode::Dustara).size()) + 1);
+  EXPECT_EQ(tilesNamed("You"), 1);
+}
+
+// A screen switched off while it leaves (a run started meanwhile) leaves the hub and the canvas working.
+TEST_F(MenuHubTest, AScreenSwitchedOffWhileItLeavesLeavesTheMenusWorking) {
+  ASSERT_TRUE(Hub()->Open("Statistics"));
+  Settle();
+  Press(Key::Escape);
+  ASSERT_TRUE(Hub()->switching());
+  GM::instance->StartNewRun();
+  Frames(1.0);
+  GM::instance->StopRun();
+  GM::instance->StartMenuAnimations();
+  Settle();
+  EXPECT_FALSE(Hub()->switching());
+  EXPECT_EQ(Shown(), "MainMenu");
+  EXPECT_FALSE(GameObject::Find("Canvas")->GetComponent<GraphicRaycaster>()->isInputHeld());
+  while (Hub()->focused()->gameObject()->name != "Settings") Press(Key::Tab);
+  Press(Key::Enter);
+  Settle();
+  EXPECT_EQ(Shown(), "Settings");
 }
 
 TEST_F(MenuHubTest, TheStatisticsScreenListsEveryGroupAndRowWithTheCurrentValues) {
@@ -134,7 +186,7 @@ TEST_F(MenuHubTest, TheStatisticsScreenListsEveryGroupAndRowWithTheCurrentValues
     return std::string("(missing)");
   };
   ASSERT_TRUE(Hub()->Open("Statistics"));
-  Engine::Frame(kDt);
+  Settle();
   expectShown();
   EXPECT_EQ(valueOf("Time Spent Racing"), "0.0 s");
   EXPECT_EQ(valueOf("Distance Driven"), "0.0 mi. (0.0 km)");
@@ -146,8 +198,9 @@ TEST_F(MenuHubTest, TheStatisticsScreenListsEveryGroupAndRowWithTheCurrentValues
   Statistics::DistanceDriven.set(16093.44);
   Statistics::LapsCompleted.set(12345);
   Hub()->Back();
+  Settle();
   ASSERT_TRUE(Hub()->Open("Statistics"));
-  Engine::Frame(kDt);
+  Settle();
   expectShown();
   EXPECT_EQ(valueOf("Time Spent Racing"), "1 hr 2 min 5.0 s");
   EXPECT_EQ(valueOf("Distance Driven"), "10.0 mi. (16.1 km)");
@@ -179,7 +232,7 @@ TEST_F(MenuHubTest, SettingsChangeFromTheKeyboardApplyAtOnceAndComeBackAfterARes
   EXPECT_EQ(settings->qualityLevel, 2);
   EXPECT_EQ(GameData::GetInt(GameSettings::QUALITY_KEY), 2) << "a first start stores level 2";
   ASSERT_TRUE(Hub()->Open("Settings"));
-  Engine::Frame(kDt);
+  Settle();
   // The stops in order: quality, effects, music, fullscreen, units, back.
   Press(Key::Right);
   EXPECT_EQ(settings->qualityLevel, 0) << "the levels wrap";
@@ -204,6 +257,7 @@ TEST_F(MenuHubTest, SettingsChangeFromTheKeyboardApplyAtOnceAndComeBackAfterARes
 
   // The overlay's speed in the chosen units.
   Press(Key::Escape);
+  Settle();
   StartRunAndCountDown();
   Frames(1.0);
   const std::string speed = OnScreen<Text>("Gameplay/RunUI/Speed")->text;
