@@ -80,7 +80,12 @@ void MenuHub::FinishShow() {
   const int slot = m_pending;
   m_pending = -1;
   if (slot < 0 || !canvas || RunState::state() != GameplayManager::GameState::MainMenu) return;
-  canvas->ActivateCanvas(m_screens[static_cast<size_t>(slot)].canvasIndex);
+  const int index = m_screens[static_cast<size_t>(slot)].canvasIndex;
+  // Back to the screen that was leaving: it is still shown, so it comes in again by itself.
+  if (canvas->currentCanvas == index && index < static_cast<int>(canvas->menus.size()))
+    if (UITransitionGroup* group = PanelTransitions::Of(canvas->menus[static_cast<size_t>(index)].gameObject))
+      group->TransitionIn();
+  canvas->ActivateCanvas(index);
   PlaceRing();
 }
 
