@@ -7,8 +7,10 @@
 // menu) until --seconds; the summary then describes the last run and adds "runs". With --resume-once the
 // first wreck takes the resume offer (--cash sets the cash to pay it with) and the run drives on to its
 // next wreck; the summary adds "resumes". The same binary, mode, seed, bot, dt and duration give
-// byte-identical --events logs, and --replay of a --record file gives the recorded run's log again. The
-// save store lives in a temporary folder unless --data names one (a run never touches the player's save).
+// byte-identical --events logs, and --replay of a --record file gives the recorded run's log again. With
+// --audio the run's sound is mixed offline at the fixed frame step into a WAV file (the same run, the same
+// bytes); without it nothing is mixed. The save store lives in a temporary folder unless --data names one
+// (a run never touches the player's save).
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
@@ -58,6 +60,8 @@ int Main(int argc, char** argv) {
                                 "Replay an input timeline (its mode, seed, dt, duration and restarts are used)");
   app.add_option("--events", options.eventsPath, "Write the run's events to this file as JSON lines");
   app.add_option("--data", options.dataDir, "Folder of the save store (default: a temporary folder, removed)");
+  app.add_option("--audio", options.audioPath,
+                 "Mix the run's sound into this WAV file (16-bit stereo, 44.1 kHz), as a player would hear it");
   app.add_flag("--restart", options.restart, "Start a new run after each wreck and go on to --seconds");
   app.add_flag("--resume-once", options.resumeOnce,
                "At the first wreck take the resume offer (when the cash covers it) and drive on to the next wreck");
@@ -68,6 +72,7 @@ int Main(int argc, char** argv) {
                "Print the peak memory (resident set) to stderr after 60 s of game time, every 600 s and at the end");
   app.add_flag("--quiet", options.quiet, "Switch the engine log (stderr) off");
   app.add_option("--scene", options.scene, "Scene to load (default: the gameplay scene)")->group("");
+  app.add_option("--audio-solo", options.audioSolo, "With --audio, hear only: player, crowd or music")->group("");
   for (const char* name : {"--mode", "--seed", "--seconds", "--bot", "--dt", "--restart", "--resume-once", "--cash"})
     replay->excludes(app.get_option(name));
   app.footer(
@@ -77,6 +82,11 @@ int Main(int argc, char** argv) {
   if (int code = ovalon::cli::Parse(app, argc, argv); code >= 0) return code;
   if (!options.recordPath.empty() && options.recordPath == options.eventsPath) {
     std::cerr << ovalon::cli::ErrorLine(app, "--record and --events need different files") << "\n";
+    return 1;
+  }
+  if (!options.audioPath.empty() &&
+      (options.audioPath == options.eventsPath || options.audioPath == options.recordPath)) {
+    std::cerr << ovalon::cli::ErrorLine(app, "--audio needs a file of its own") << "\n";
     return 1;
   }
 

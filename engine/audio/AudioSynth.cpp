@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -99,13 +100,15 @@ void AddNote(std::span<float> out, int start, int frames, float hz, Waveform wav
   }
 }
 
-// Sounds made while nobody watches the frames (a headless run) keep their names and lengths, which is all
-// the game reads of them, and stay silent: nothing plays them.
-bool Heard() { return Engine::watched(); }
+// Sounds made while nobody can hear them (a headless run) keep their names and lengths, which is all the
+// game reads of them, and stay silent.
+bool Heard() { return AudioSynth::Audible(); }
 
 std::string Hz(float hz) { return std::to_string(static_cast<int>(std::lround(hz))) + " Hz"; }
 
 }  // namespace
+
+bool AudioSynth::Audible() { return Engine::watched() || AudioSystem::instance().device().isOpen(); }
 
 float AudioSynth::MidiToHz(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
 

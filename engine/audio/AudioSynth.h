@@ -2,8 +2,8 @@
 // The game's sounds are made here rather than shipped as recordings: tones, noise bursts, sweeps, engine hums,
 // crashes of increasing strength and short music loops. Every generator is a pure function of its arguments
 // (noise comes from its own seed, never from the game's random generator, so making sounds leaves runs alone).
-// While nobody watches the frames (Engine::watched() off: a headless run) the clips come out silent, with the
-// names and lengths they would have.
+// While nobody can hear them (nobody watches the frames, Engine::watched() off, and no sound output is open:
+// a headless run) the clips come out silent, with the names and lengths they would have.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -49,6 +49,9 @@ class AudioSynth {
   static constexpr int kSampleRate = 44100;
 
   static float MidiToHz(int midi);
+  // Whether sounds made now are heard: someone watches the frames or a sound output is open (an offline
+  // mix of a headless run). Otherwise the generators only give the clips' names and lengths.
+  static bool Audible();
 
   // A steady tone with short edges (no clicks).
   static AudioClipPtr Tone(float frequency, float seconds, Waveform wave = Waveform::Sine, float amplitude = 0.5f,

@@ -80,7 +80,15 @@ void AudioSystem::Remove(AudioListener* listener) {
 
 void AudioSystem::OnUpdate(float) { Advance(Time::unscaledDeltaTime()); }
 
-void AudioSystem::OnLateUpdate() { Mix(); }
+void AudioSystem::OnLateUpdate() {
+  // Into silence nothing is mixed: the sources' clocks still run (Advance), which is all the game reads.
+  if (m_device->isOpen()) {
+    Mix();
+  } else if (!m_voices.empty()) {
+    m_voices.clear();
+    m_device->Submit({});
+  }
+}
 
 void AudioSystem::OnReset() {
   for (AudioSource* s : m_sources) s->m_systemIndex = -1;

@@ -2,7 +2,8 @@
 // Runs sound in the frame: after every Update it moves all playing sources on by the frame's real-time dt
 // (pitch scales the step; sources stop at the end of their clip unless looping; the listener pause holds
 // all but the sources that ignore it), and after LateUpdate, when cameras and listeners have moved, it
-// works out every voice's gain and direction and hands them to the audio device.
+// works out every voice's gain and direction and hands them to the audio device (when one is open: into
+// silence nothing is mixed).
 //
 // It registers itself with the engine the first time a source or listener is enabled. The window gives it
 // an OpenAL device; until then (and headless) it plays into silence.
@@ -36,6 +37,8 @@ class AudioSystem final : public EngineSystem {
   // The voices handed to the device by the last Mix, most important first when voices ran short.
   std::span<const AudioVoice> voices() const { return m_voices; }
   int sourceCount() const { return static_cast<int>(m_sources.size()); }
+  // The enabled sources, in no particular order.
+  std::span<AudioSource* const> sources() const { return m_sources; }
   // The listener positional sounds are heard from (the first enabled one), or null.
   AudioListener* listener() const { return m_listeners.empty() ? nullptr : m_listeners.front(); }
 

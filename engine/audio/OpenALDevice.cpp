@@ -52,8 +52,11 @@ Vector3 ToOpenAL(Vector3 v) { return {v.x, v.y, -v.z}; }
 
 Vector3 PlaceVoice(const AudioVoice& v) {
   if (!(v.pan > 0.0f)) return Vector3::zero();
-  // Partial placement leans the direction towards straight up, which both ears hear alike.
-  Vector3 d = Vector3::LerpUnclamped(Vector3::up(), v.direction, std::min(v.pan, 1.0f));
+  // Partial placement keeps the direction's lean at pan cubed and makes up the rest straight up, which
+  // both ears hear alike: a sound spread over a quarter turn to the right is heard about twice as loud on
+  // the right as on the left, not in the right ear alone.
+  const float p = std::min(v.pan, 1.0f), lean = p * p * p;
+  Vector3 d = v.direction.normalized() * lean + Vector3::up() * std::sqrt(std::max(0.0f, 1.0f - lean * lean));
   if (d.sqrMagnitude() < 1e-8f) d = Vector3::forward();
   return ToOpenAL(d.normalized());
 }
@@ -92,6 +95,8 @@ struct OpenALDevice::Impl {
   std::vector<Slot> slots;
   std::vector<Buffer> buffers;
   std::vector<int16_t> scratch;
+  LPALCRENDERSAMPLESSOFT render = nullptr;
+  int loopbackRate = 0;
 
   ~Impl() { Close(); }
 
@@ -116,8 +121,45 @@ struct OpenALDevice::Impl {
     const ALCchar* outputLabel = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
     if (!outputLabel) outputLabel = alcGetString(device, ALC_DEVICE_SPECIFIER);
     name = outputLabel ? outputLabel : "OpenAL";
+    SetUp(voices);
+    Log::Info("Audio: playing through " + name + " with " + std::to_string(slots.size()) + " voices");
+    return true;
+  }
+
+  // A device that mixes into memory on demand: stereo floats at `rate`, without HRTF, and with the limiter
+  // a sound card's output has, so that a pile-up of crashes is squeezed rather than clipped.
+  bool OpenLoopback(int rate, int voices, std::string* error) {
+    auto fail = [&](const std::string& message) {
+      if (error) *error = message;
+      Close();
+      return false;
+    };
+    PrepareOpenAL();
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported =
+        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !supported || !render) return fail("OpenAL Soft has no loopback output");
+    device = open(nullptr);
+    if (!device) return fail("OpenAL Soft could not open a loopback output");
+    if (supported(device, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE)
+      return fail("OpenAL Soft cannot mix stereo at " + std::to_string(rate) + " Hz");
+    const ALCint attributes[] = {ALC_FREQUENCY, rate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_HRTF_SOFT, ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, ALC_MONO_SOURCES, std::max(voices, 1) + 4,
+                                 ALC_STEREO_SOURCES, 4, 0};
+    context = alcCreateContext(device, attributes);
+    if (!context || alcMakeContextCurrent(context) != ALC_TRUE) return fail("OpenAL Soft could not start a loopback mix");
+    name = "loopback";
+    loopbackRate = rate;
+    SetUp(voices);
+    if (static_cast<int>(slots.size()) < voices) return fail("OpenAL Soft gave fewer voices than asked for");
+    return true;
+  }
+
+  // Distance and direction are worked out by the audio system; OpenAL only pans.
+  void SetUp(int voices) {
     floatFormat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
-    // Distance and direction are worked out by the audio system; OpenAL only pans.
     alDistanceModel(AL_NONE);
     alListener3f(AL_POSITION, 0, 0, 0);
     alListener3f(AL_VELOCITY, 0, 0, 0);
@@ -133,8 +175,6 @@ struct OpenALDevice::Impl {
       slots.push_back(EmptySlot(source));
     }
     buffers.reserve(64);
-    Log::Info("Audio: playing through " + name + " with " + std::to_string(slots.size()) + " voices");
-    return true;
   }
 
   void Close() {
@@ -151,6 +191,7 @@ struct OpenALDevice::Impl {
     slots.clear();
     buffers.clear();
     context = nullptr;
+    loopbackRate = 0;
     if (device) alcCloseDevice(device);
     device = nullptr;
   }
@@ -275,6 +316,32 @@ struct OpenALDevice::Impl {
 
 OpenALDevice::OpenALDevice(const std::string& outputName, int voices) : m_impl(std::make_unique<Impl>()) {
   m_impl->Open(outputName, voices);
+}
+
+OpenALDevice::OpenALDevice(LoopbackTag) : m_impl(std::make_unique<Impl>()) {}
+
+std::unique_ptr<OpenALDevice> OpenALDevice::Loopback(int sampleRate, int voices, std::string* error) {
+  if (sampleRate < 8000 || sampleRate > 192000) {
+    if (error) *error = "the mix rate must lie in [8000, 192000] Hz";
+    return nullptr;
+  }
+  std::unique_ptr<OpenALDevice> device(new OpenALDevice(LoopbackTag{}));
+  if (!device->m_impl->OpenLoopback(sampleRate, voices, error)) return nullptr;
+  return device;
+}
+
+bool OpenALDevice::isLoopback() const { return isOpen() && m_impl->loopbackRate > 0; }
+
+int OpenALDevice::sampleRate() const { return isLoopback() ? m_impl->loopbackRate : 0; }
+
+void OpenALDevice::Render(std::span<float> stereo) {
+  const size_t frames = stereo.size() / 2;
+  if (!isLoopback() || frames == 0) {
+    std::fill(stereo.begin(), stereo.end(), 0.0f);
+    return;
+  }
+  m_impl->render(m_impl->device, stereo.data(), static_cast<ALCsizei>(frames));
+  if (stereo.size() % 2) stereo.back() = 0.0f;
 }
 
 OpenALDevice::~OpenALDevice() = default;

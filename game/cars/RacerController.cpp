@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/CarPhysics.h"
+#include "game/cars/CarSounds.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/ObjectiveSource.h"
 #include "game/cars/PowerupReceiver.h"
@@ -35,6 +36,7 @@ void RacerController::Initialize() {
   m_transform = transform();
   if (m_rigidbody) centerOfMass = m_rigidbody->centerOfMass();
   m_carPhysics = GetComponent<CarPhysics>();
+  carSounds = GetComponent<CarSounds>();
 }
 
 void RacerController::SetTheta(float theta, bool randomizeRadii, bool setToMaxSpeed) {
@@ -195,6 +197,7 @@ void RacerController::Shrink() {
   if (m_rigidbody) originalMass = m_rigidbody->mass();
   m_transform->SetLocalScale({kShrinkScale, kShrinkScale, kShrinkScale});
   if (m_rigidbody) m_rigidbody->SetMass(originalMass * kShrinkMass);
+  if (carSounds) carSounds->SetShrunken(true);
 }
 
 void RacerController::UnShrink() {
@@ -203,6 +206,7 @@ void RacerController::UnShrink() {
   if (m_carPhysics && m_carPhysics->m_carBody) m_carPhysics->m_carBody->isShrunken = false;
   if (m_rigidbody) m_rigidbody->SetMass(originalMass);
   m_transform->SetLocalScale(Vector3::one());
+  if (carSounds) carSounds->SetShrunken(false);
 }
 
 void RacerController::Freeze(const Collision* collision) {

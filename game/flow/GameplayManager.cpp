@@ -20,6 +20,7 @@
 #include "game/events/RunEvents.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/presentation/ActionCamera.h"
+#include "game/presentation/CrowdSounds.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/GroundDecals.h"
@@ -131,6 +132,8 @@ void GameplayManager::HideCountdown() {
 }
 
 void GameplayManager::ActivateOnlyCamera(GameObject* camera) {
+  // The crowd is heard from wherever the game looks from.
+  if (CrowdSounds::instance) CrowdSounds::instance->SetTarget(camera);
   // Off first, so that exactly one rig is active at every moment a camera looks.
   for (GameObject* rig : {m_gameplayCamera, m_carChooserCamera, m_menuCamera, m_customizationCamera})
     if (rig && rig != camera) rig->SetActive(false);

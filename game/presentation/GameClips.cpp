@@ -1,9 +1,12 @@
 #include "game/presentation/GameClips.h"
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioSynth.h"
+#include "engine/audio/LoopSynth.h"
 
 namespace ovalon {
 
@@ -46,12 +49,43 @@ GameClips GameClips::Make() {
     song->SetName("Song " + std::to_string(i));
     c.songs.push_back(std::move(song));
   }
+
+  c.skid = LoopSynth::TyreSqueal(1.5f, 3);
+  c.dirt = LoopSynth::DirtRumble(2.0f, 5);
+  c.oil = LoopSynth::OilSlither(2.0f, 7);
+  c.crowd = LoopSynth::CrowdBed(20.0f, 9);
   return c;
 }
 
 const GameClips& GameClips::Get() {
-  static const GameClips clips = Make();
+  static GameClips clips;
+  static bool made = false, heard = false;
+  if (!made || (!heard && AudioSynth::Audible())) {
+    clips = Make();
+    made = true;
+    heard = AudioSynth::Audible();
+  }
   return clips;
+}
+
+AudioClipPtr GameClips::EngineNote(float baseHz, float growl) {
+  static std::map<std::pair<float, float>, AudioClipPtr> notes;
+  static bool heard = false;
+  if (!heard && AudioSynth::Audible()) {
+    notes.clear();
+    heard = true;
+  }
+  AudioClipPtr& note = notes[{baseHz, growl}];
+  if (!note) {
+    EngineNoteOptions options;
+    options.baseHz = baseHz;
+    options.growl = growl;
+    options.seconds = 1.0f;
+    options.amplitude = 0.5f;
+    options.seed = static_cast<uint32_t>(baseHz * 16.0f) + static_cast<uint32_t>(growl * 1000.0f);
+    note = LoopSynth::EngineNote(options, "Engine " + std::to_string(static_cast<int>(baseHz + 0.5f)) + " Hz");
+  }
+  return note;
 }
 
 }  // namespace ovalon

@@ -77,7 +77,14 @@ PowerupClips PowerupClips::Make() {
 }
 
 const PowerupClips& PowerupClips::Get() {
-  static const PowerupClips clips = Make();
+  // Made again, heard, when the first ones were made while nobody could hear them.
+  static PowerupClips clips;
+  static bool made = false, heard = false;
+  if (!made || (!heard && AudioSynth::Audible())) {
+    clips = Make();
+    made = true;
+    heard = AudioSynth::Audible();
+  }
   return clips;
 }
 

@@ -25,13 +25,17 @@ void SoundManager::Initialize() {
 }
 
 AudioSource* SoundManager::AddGameplaySource(GameObject& object) const {
+  return AddPositionalSource(object, gameplay);
+}
+
+AudioSource* SoundManager::AddPositionalSource(GameObject& object, const AudioMixerGroupPtr& group) {
   auto* source = object.AddComponent<AudioSource>();
   source->playOnAwake = false;
   source->spatialBlend = 1.0f;
   source->rolloffMode = AudioRolloffMode::Logarithmic;
   source->minDistance = minDistance;
   source->maxDistance = maxDistance;
-  source->outputAudioMixerGroup = gameplay;
+  source->outputAudioMixerGroup = group;
   return source;
 }
 

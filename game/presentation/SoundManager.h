@@ -40,6 +40,8 @@ class SoundManager : public Singleton<SoundManager> {
   // A fully positional source on `object` with logarithmic fall-off from 5 to 500 m on the gameplay channel
   // (car engines use it too).
   AudioSource* AddGameplaySource(GameObject& object) const;
+  // The same source routed to `group` (sounds made before the manager is there route themselves later).
+  static AudioSource* AddPositionalSource(GameObject& object, const AudioMixerGroupPtr& group);
   // The first idle pooled source plays the clip at the point; null when all are busy.
   AudioSource* PlayClipAtPoint(const AudioClipPtr& clip, Vector3 point);
   // A crash clip chosen by strength (with a random step either way) played at the point.

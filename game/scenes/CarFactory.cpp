@@ -1,10 +1,9 @@
 #include "game/scenes/CarFactory.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 
-#include "engine/audio/AudioSynth.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -14,11 +13,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "game/cars/CarPhysics.h"
+#include "game/cars/CarSounds.h"
 #include "game/cars/CrashEffects.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
 #include "game/customization/CarBody.h"
+#include "game/presentation/GameClips.h"
 #include "game/scenes/MeshBuilder.h"
 #include "game/scenes/SceneArt.h"
 #include "game/scenes/SceneLayers.h"
@@ -79,12 +80,20 @@ const std::shared_ptr<Material>& TyreMaterial() {
   return m;
 }
 
-// Engine notes are synthesised once per pitch for the whole process.
+// A body style's engine note: the lower it fires, the rougher it sounds (a big, slow engine burbles; a small,
+// quick one hums).
 std::shared_ptr<AudioClip> EngineClip(float baseHz) {
-  static std::map<float, std::shared_ptr<AudioClip>> clips;
-  std::shared_ptr<AudioClip>& clip = clips[baseHz];
-  if (!clip) clip = AudioSynth::EngineHum(baseHz, 1.0f, 0.5f, static_cast<uint32_t>(baseHz));
-  return clip;
+  const float growl = std::clamp((125.0f - baseHz) / 55.0f, 0.15f, 0.9f);
+  return GameClips::EngineNote(baseHz, growl);
+}
+
+// The loops by a car's wheels.
+void AddCarSounds(GameObject& car) {
+  auto* sounds = car.AddComponent<CarSounds>();
+  const GameClips& clips = GameClips::Get();
+  sounds->SkidMarkSound = clips.skid;
+  sounds->DirtSound = clips.dirt;
+  sounds->OilSound = clips.oil;
 }
 
 std::shared_ptr<const BodyParts> PartsOf(const BodyStyle& style) {
@@ -196,6 +205,7 @@ GameObject* BuildPlayerCar(Scene& scene, const BodyStyle& body, const GameTuning
   health->wallLayers = 1 << SceneLayers::Wall;
   health->wallScrapePerSecond = tuning.playerWallScrape;
   car->AddComponent<CrashEffects>();
+  AddCarSounds(*car);
   car->AddComponent<RacerController>()->SetEnabled(false);
   car->AddComponent<WreckFire>();
   Instantiate(BodyTemplate(body, tuning.playerColor), car->transform());
@@ -212,6 +222,7 @@ Template RacerTemplate(const BodyStyle& body, Color paint, const GameTuning::Car
     ApplyCarTuning(go, tuning, mass);
     go.AddComponent<RacerController>();
     go.AddComponent<CrashEffects>();
+    AddCarSounds(go);
     Instantiate(bodyTemplate, go.transform());
   };
 }

@@ -30,9 +30,10 @@ namespace CarFactory {
 // A body of the style, painted `paint`: built under the car it is instantiated into.
 Template BodyTemplate(const BodyStyle& style, Color paint);
 // The player's car ("PlayerCar", tag "Player"): rigid body, car physics, player controller, health, crash
-// effects, its countdown AI driver (disabled) and a body of the style.
+// effects, car sounds, its countdown AI driver (disabled) and a body of the style.
 GameObject* BuildPlayerCar(Scene& scene, const BodyStyle& body, const GameTuning& tuning);
-// An AI racer ("Racer"): rigid body, car physics, AI driver and crash effects, with a body of the style.
+// An AI racer ("Racer"): rigid body, car physics, AI driver, crash effects and car sounds, with a body of the
+// style.
 Template RacerTemplate(const BodyStyle& body, Color paint, const GameTuning::Car& car);
 // The wreck rules and handling of a car's physics from its tuning.
 void ApplyCarTuning(GameObject& car, const GameTuning::Car& tuning, float mass);

@@ -1,5 +1,6 @@
 #include "game/scenes/GameplayScene.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/cars/PlayerController.h"
@@ -20,6 +22,7 @@
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/flow/SingletonManager.h"
+#include "game/presentation/CrowdSounds.h"
 #include "game/presentation/CustomBloom.h"
 #include "game/presentation/EffectTemplates.h"
 #include "game/presentation/GameClips.h"
@@ -81,7 +84,7 @@ void BuildSettings(Scene& scene, const SoundManager& sounds) {
   };
 }
 
-SoundManager* BuildSound(Scene& scene) {
+SoundManager* BuildSound(Scene& scene, const TrackTuning& track) {
   GameObject* audio = scene.CreateGameObject("Audio");
   auto* sounds = audio->AddComponent<SoundManager>();
   sounds->gameplay = Mixer().CreateGroup("Gameplay");
@@ -90,6 +93,23 @@ SoundManager* BuildSound(Scene& scene) {
   sounds->CrashSounds = clips.crashes;
   scene.CreateGameObject("MenuSounds", audio->transform())->AddComponent<MenuSounds>();
   scene.CreateGameObject("Music", audio->transform())->AddComponent<MusicPlayer>()->songs = clips.songs;
+
+  // The crowd, heard loudest by the grandstand and less by the smaller stand across the oval (which has half
+  // its rows), each placed along its middle row.
+  auto* crowd = scene.CreateGameObject("CrowdSounds", audio->transform())->AddComponent<CrowdSounds>();
+  crowd->clip = clips.crowd;
+  const TrackTuning::Grandstand& g = track.grandstand;
+  const int smallRows = std::max(1, g.rows / 2);
+  const float front = track.outerApron + track.wallThickness + g.gap;
+  auto stand = [&](float from, float rows, float share) {
+    const float out = front + 0.5f * rows * g.rowDepth;
+    return CrowdSounds::Stand{from, from + (g.arcEnd - g.arcStart), track.maxXRadius + out,
+                              track.maxZRadius + out, share};
+  };
+  crowd->stands[0] = stand(g.arcStart, static_cast<float>(g.rows), 1.0f);
+  crowd->stands[1] = stand(g.arcStart + Mathf::PI, static_cast<float>(smallRows),
+                           g.rows > 0 ? 0.35f + 0.65f * static_cast<float>(smallRows) / static_cast<float>(g.rows) : 1.0f);
+  crowd->standCount = g.rows > 0 ? 2 : 0;
   return sounds;
 }
 
@@ -117,7 +137,7 @@ void Build(Scene& scene) {
       ps->startLifetime = {dust.minLifetime, dust.maxLifetime};
     }
   };
-  BuildSettings(scene, *BuildSound(scene));
+  BuildSettings(scene, *BuildSound(scene, track));
   scene.CreateGameObject("Services")->AddComponent<ServiceStarter>();
   auto* flow = scene.CreateGameObject("GameplayManager")->AddComponent<GameplayManager>();
 

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenALDevice.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -24,6 +27,8 @@
 #include "game/data/GameData.h"
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
+#include "game/presentation/CrowdSounds.h"
+#include "game/presentation/MusicPlayer.h"
 #include "game/scenes/GameplayScene.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/sim/Bot.h"
@@ -47,6 +52,9 @@ constexpr double kFrozenClockSeconds = 60.0;
 constexpr double kFieldReportSeconds = 10.0;
 // How long a restarting simulation waits after a wreck for the game to return to the menu.
 constexpr double kRestartWaitSeconds = 10.0;
+// The offline mix: stereo at this rate, with as many voices as every car's loops and the pools could want.
+constexpr int kMixRate = 44100;
+constexpr int kMixVoices = 128;
 
 bool ParseMode(const std::string& name, GameMode& mode) {
   const std::optional<GameMode> m = GameModes::FromName(name);
@@ -194,6 +202,10 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   if (!ParseMode(m_options.mode, mode)) return fail("unknown mode \"" + m_options.mode + "\" (Ovalon, Dustara, Mirrex)");
   if (!(m_options.dt >= 1e-4 && m_options.dt <= 0.3333)) return fail("the frame dt must lie in [0.0001, 0.3333] s");
   if (!(m_options.seconds >= 0 && std::isfinite(m_options.seconds))) return fail("seconds must be 0 or more");
+  if (!m_options.audioSolo.empty() && m_options.audioSolo != "player" && m_options.audioSolo != "crowd" &&
+      m_options.audioSolo != "music")
+    return fail("unknown sound \"" + m_options.audioSolo + "\" to hear alone (player, crowd, music)");
+  if (!m_options.audioSolo.empty() && m_options.audioPath.empty()) return fail("a sound heard alone needs --audio");
   if (!m_replaying) {
     std::string message;
     m_bot = Bot::Create(m_options.bot, static_cast<uint64_t>(static_cast<uint32_t>(m_options.seed)), &message);
@@ -237,6 +249,19 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   Engine::Reset();
   // Nobody watches a headless run: what only shows is left alone.
   Engine::SetWatched(false);
+  // Asked to, the run is heard: its sound is mixed offline, frame by frame, into the file. The output is
+  // open before the scene loads, so the scene's sounds are made to be heard.
+  if (!m_options.audioPath.empty()) {
+    std::string message;
+    std::unique_ptr<OpenALDevice> mixer = OpenALDevice::Loopback(kMixRate, kMixVoices, &message);
+    if (!mixer) return fail("cannot mix the sound: " + message);
+    if (!m_wav.Open(m_options.audioPath, 2, kMixRate, &message)) return fail(message);
+    m_mixer = mixer.get();
+    AudioSystem::instance().SetDevice(std::move(mixer));
+    m_mixBuffer.assign(2 * (static_cast<size_t>(std::ceil(m_options.dt * kMixRate)) + 2), 0.0f);
+    m_mixClock = 0;
+    m_mixedFrames = 0;
+  }
   Random::InitState(m_options.seed);
   Screen::SetSize(1280, 720);
   m_input.Reset();
@@ -248,6 +273,7 @@ bool Simulator::Begin(const SimOptions& options, std::string* error) {
   SceneManager::LoadScene(m_options.scene);
   // The scene's first frame: its components start and the managers initialise.
   Engine::Frame(m_options.dt);
+  MixFrameSound();
   ++m_frame;
   if (m_recording) m_record.frames.push_back(0);
   GameplayManager* flow = GameplayManager::instance;
@@ -292,6 +318,7 @@ bool Simulator::Step() {
   if (m_recording) m_record.frames.push_back(buttons);
   m_input.Set(buttons);
   Engine::Frame(m_options.dt);
+  MixFrameSound();
   ++m_frame;
 
   ReportField();
@@ -376,6 +403,32 @@ bool Simulator::TakeResumeOffer() {
   return taken;
 }
 
+void Simulator::MixFrameSound() {
+  if (!m_mixer) return;
+  // Heard alone: every other source is muted and the frame's voices are worked out again.
+  if (!m_options.audioSolo.empty()) {
+    const std::string& solo = m_options.audioSolo;
+    const GameObject* car = PlayerController::instance ? PlayerController::instance->gameObject() : nullptr;
+    const AudioSource* crowd = CrowdSounds::instance ? CrowdSounds::instance->m_audioSource : nullptr;
+    const AudioSource* music = MusicPlayer::instance ? MusicPlayer::instance->audioSource : nullptr;
+    for (AudioSource* source : AudioSystem::instance().sources()) {
+      const bool heard = solo == "player" ? car && source->gameObject() == car
+                         : solo == "crowd" ? source == crowd
+                                           : source == music;
+      source->mute = !heard;
+    }
+    AudioSystem::instance().Mix();
+  }
+  m_mixClock += m_options.dt * kMixRate;
+  const int64_t due = static_cast<int64_t>(std::floor(m_mixClock + kClockSlack)) - m_mixedFrames;
+  if (due <= 0) return;
+  const size_t samples = std::min(m_mixBuffer.size(), static_cast<size_t>(due) * 2);
+  std::span<float> out(m_mixBuffer.data(), samples);
+  m_mixer->Render(out);
+  m_wav.Write(out);
+  m_mixedFrames += static_cast<int64_t>(samples / 2);
+}
+
 void Simulator::RunToEnd() {
   while (Step()) {
   }
@@ -420,11 +473,23 @@ bool Simulator::Finish(std::string* error) {
   Engine::SendApplicationQuit();
   Engine::Reset();
   Input::SetSource(nullptr);
+  if (m_wav.isOpen()) {
+    std::string message;
+    if (!m_wav.Close(&message) && ok) {
+      ok = false;
+      if (error) *error = message;
+    }
+  }
   Cleanup();
   return ok;
 }
 
 void Simulator::Cleanup() {
+  if (m_mixer) {
+    AudioSystem::instance().SetDevice(nullptr);
+    m_mixer = nullptr;
+  }
+  if (m_wav.isOpen()) m_wav.Close(nullptr);
   Engine::SetWatched(true);
   m_lines.reset();
   if (m_events) {

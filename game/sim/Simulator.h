@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/audio/WavWriter.h"
 #include "game/sim/Bot.h"
 #include "game/sim/InputTimeline.h"
 #include "game/sim/RunEventLog.h"
@@ -14,6 +16,7 @@
 
 namespace ovalon {
 
+class OpenALDevice;
 class RacerController;
 
 // The run's setup (a replay takes its timeline's instead), then who drives and where things go.
@@ -23,6 +26,8 @@ struct SimOptions : RunSetup {
   std::string replayPath;       // drive from this timeline instead of a bot (its run setup wins)
   std::string eventsPath;       // JSON lines of the run's events ("-": stdout is not allowed, it holds the summary)
   std::string dataDir;          // the save store's folder; empty: a temporary folder removed afterwards
+  std::string audioPath;        // mix the run's sound offline into this WAV file (nothing is mixed without)
+  std::string audioSolo;        // with audioPath: only "player" (the player's car), "crowd" or "music" is heard
   bool quiet = false;           // switch the engine log off
   std::string scene;            // the scene to load; empty: the gameplay scene
 };
@@ -84,6 +89,8 @@ class Simulator {
   // on the track every ten seconds ("field").
   void ReportField();
   void UpdateSummary();
+  // With --audio: mixes the sound of the frame just run (its dt of sound at the mix rate) into the file.
+  void MixFrameSound();
   void Cleanup();
 
   SimOptions m_options;
@@ -97,6 +104,12 @@ class Simulator {
   std::unique_ptr<Watcher> m_watcher;
   std::unique_ptr<RunEventLines> m_lines;
   std::FILE* m_events = nullptr;
+  // The offline mix: the loopback output (owned by the audio system while the run lasts) and the file.
+  OpenALDevice* m_mixer = nullptr;
+  WavWriter m_wav;
+  std::vector<float> m_mixBuffer;
+  double m_mixClock = 0;          // sound frames the run's frames have asked for
+  int64_t m_mixedFrames = 0;      // sound frames mixed so far
   std::string m_tempDir;
   int64_t m_frameLimit = 0;
   int m_frame = 0;

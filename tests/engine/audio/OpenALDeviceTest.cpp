@@ -227,3 +227,63 @@ TEST_F(OpenALOutputTest, SteadyPlaybackAllocatesNothing) {
 
 }  // namespace
 }  // namespace ovalon::test
+
+namespace ovalon::test {
+namespace {
+
+// The offline output: the voices handed to it are mixed into memory on demand, placed left and right, the
+// same samples every time.
+TEST(OpenALLoopback, MixesTheVoicesIntoMemoryTheSameEveryTime) {
+  const AudioClipPtr tone = AudioSynth::Tone(441.0f, 1.0f, Waveform::Sine, 0.5f);
+  auto render = [&](Vector3 direction, float pan) {
+    std::string error;
+    std::unique_ptr<OpenALDevice> device = OpenALDevice::Loopback(44100, 8, &error);
+    EXPECT_TRUE(device) << error;
+    if (!device) return std::vector<float>{};
+    EXPECT_TRUE(device->isLoopback());
+    EXPECT_EQ(device->sampleRate(), 44100);
+    AudioVoice v;
+    v.key = 5;
+    v.serial = 1;
+    v.clip = tone.get();
+    v.gain = 0.5f;
+    v.loop = true;
+    v.direction = direction;
+    v.pan = pan;
+    device->Submit({&v, 1});
+    std::vector<float> out(2 * 11025);
+    device->Render(out);
+    return out;
+  };
+  auto rms = [](const std::vector<float>& x, size_t channel) {
+    double sum = 0;
+    for (size_t i = channel + 2 * 2000; i < x.size(); i += 2) sum += static_cast<double>(x[i]) * x[i];
+    return std::sqrt(sum / static_cast<double>(x.size() / 2 - 2000));
+  };
+  const std::vector<float> flat = render({}, 0.0f);
+  ASSERT_FALSE(flat.empty());
+  // Heard in both ears alike, at the voice's gain (a 0.5 sine at half gain: an RMS of about 0.18 in all).
+  EXPECT_NEAR(rms(flat, 0), rms(flat, 1), 1e-4);
+  EXPECT_GT(rms(flat, 0) * std::sqrt(2.0), 0.1);
+  EXPECT_LT(rms(flat, 0) * std::sqrt(2.0), 0.25);
+  // 441 Hz: a hundred samples a cycle, so the signal a cycle on is the signal now.
+  double periodic = 0, energy = 0;
+  for (size_t i = 2 * 4000; i + 200 < flat.size(); i += 2) {
+    periodic += std::fabs(flat[i + 200] - flat[i]);
+    energy += std::fabs(flat[i]);
+  }
+  EXPECT_LT(periodic, 0.02 * energy);
+  // Placed on the right: louder on the right.
+  const std::vector<float> right = render({1, 0, 0}, 1.0f);
+  EXPECT_GT(rms(right, 1), 2 * rms(right, 0));
+  EXPECT_EQ(render({1, 0, 0}, 1.0f), right);
+  // Other outputs have nothing to render.
+  OpenALDevice window("no such sound card");
+  std::vector<float> none(64, 1.0f);
+  window.Render(none);
+  EXPECT_FALSE(window.isLoopback());
+  EXPECT_EQ(none, std::vector<float>(64, 0.0f));
+}
+
+}  // namespace
+}  // namespace ovalon::test

@@ -28,10 +28,17 @@ class TickerFeedsTest : public FreshStore {
   }
 };
 
+TargetScore Target(int score, const char* name) {
+  TargetScore t;
+  t.score = score;
+  t.name = name;
+  return t;
+}
+
 TEST_F(TickerFeedsTest, TheBandShowsTheSelectedModesTargetsAndTitles) {
   auto* targets = CreateUIObject("Targets")->AddComponent<TargetScores>();
-  targets->OvalonScores = {{9000, "Oval Ace"}};
-  targets->DustaraScores = {{4000, "Mud Ace"}, {2000, "Mud Two"}};
+  targets->OvalonScores = {Target(9000, "Oval Ace")};
+  targets->DustaraScores = {Target(4000, "Mud Ace"), Target(2000, "Mud Two")};
   targets->SetInstance();
   RunState::SetMode(GameMode::Dustara);
   GameData::SetHighScore(GameMode::Dustara, 3000);
