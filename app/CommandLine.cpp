@@ -89,6 +89,21 @@ CLI::Validator ModeName() {
       "Ovalon|Dustara|Mirrex");
 }
 
+CLI::Validator OneOf(std::vector<std::string> names, std::string what) {
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+  return CLI::Validator(
+      [names, what, list](std::string& text) -> std::string {
+        for (const std::string& name : names)
+          if (CLI::detail::to_lower(name) == CLI::detail::to_lower(text)) {
+            text = name;
+            return "";
+          }
+        return "unknown " + what + " \"" + text + "\" (" + list + ")";
+      },
+      what);
+}
+
 // CLI11's words for an option given without its value ("--seconds: 1 required FLOAT missing") made plain.
 std::string Describe(const CLI::Error& e) {
   std::string what = e.what();

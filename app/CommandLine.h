@@ -3,6 +3,7 @@
 // number"), the game mode in any case, and errors as one line with the hint to ask for --help.
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 namespace ovalon::cli {
 
@@ -17,6 +18,8 @@ CLI::Validator NonEmpty();
 CLI::Validator OutputFile();
 // A game mode's name in any case, turned into its own spelling ("dustara" -> "Dustara").
 CLI::Validator ModeName();
+// One of `names` in any case, turned into its own spelling.
+CLI::Validator OneOf(std::vector<std::string> names, std::string what);
 
 // Makes every error of `app` (and its subcommands) one line: "<name>: <what>; see <name> --help".
 void OneLineErrors(CLI::App& app);

@@ -1,9 +1,12 @@
-// ovalon: the game. With a display it opens the window on the gameplay scene's main menu; without one, or with
+// ovalon: the game. With a display it opens the window on the title scene, which hands over to the gameplay
+// scene's main menu; without one, or with
 // --headless, it runs headless: a demonstration drive (a simulator run: runs started at once and again after
 // each wreck, the lane bot at the wheel) that prints its summary (a pure function of its mode, seed and frame
 // dt), or, with --screenshot, the window's picture drawn on the CPU after --seconds. --race starts a run at
 // once, --autopilot lets the demonstration finger drive, --mode picks the mode, --time-of-day the minute of
-// the stadium's day to start at; --showcase shows the engine's showcase scene instead of the game. Runs nobody plays (the demonstration, the autopilot, a screenshot) keep
+// the stadium's day to start at; --showcase shows the engine's showcase scene instead of the game; --screen
+// opens a named screen at start (the list: --list-screens), and --verbose keeps the log the title switches
+// off. Runs nobody plays (the demonstration, the autopilot, a screenshot) keep
 // their save in a temporary folder unless --data names one; the player's own folder is left alone.
 #include <CLI/CLI.hpp>
 #include <cinttypes>
@@ -24,9 +27,13 @@
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
+#include "game/data/GameSettings.h"
 #include "game/flow/GameplayManager.h"
 #include "game/presentation/DaylightCycle.h"
 #include "game/scenes/GameplayScene.h"
+#include "game/scenes/MenuHub.h"
+#include "game/scenes/ScreenRegistry.h"
+#include "game/scenes/TitleScene.h"
 #include "game/sim/SimInput.h"
 
 namespace {
@@ -41,6 +48,8 @@ struct GameOptions {
   bool race = false;
   bool autopilot = false;
   ovalon::GameMode mode = ovalon::GameMode::Ovalon;
+  // The screen to open at start; empty: the title for the player, the main menu for a run started at once.
+  std::string screen;
 };
 
 // The scene the window or the screenshot shows, with the run started and the autopilot on when asked.
@@ -49,6 +58,12 @@ void LoadScene(const GameOptions& game, ovalon::SimInput& input) {
     ovalon::DemoScene::Load();
     return;
   }
+  const bool startsAtOnce = game.race || game.autopilot || game.mode != ovalon::GameMode::Ovalon;
+  if (game.screen == ovalon::ScreenRegistry::kTitle || (game.screen.empty() && !startsAtOnce)) {
+    ovalon::TitleScene::Load();
+    return;
+  }
+  if (game.screen != ovalon::ScreenRegistry::kMainMenu) ovalon::MenuHub::startScreen = game.screen;
   ovalon::GameplayScene::Load();
   if (game.race || game.autopilot || game.mode != ovalon::GameMode::Ovalon)
     ovalon::AddAutopilot(game.autopilot ? &input : nullptr, game.mode, game.race || game.autopilot, game.autopilot);
@@ -60,9 +75,13 @@ int RunWindow(const ovalon::PlatformOptions& options, const GameOptions& game, i
   if (!opened) return 1;
   ovalon::RegisterGameShaders();
   ovalon::Random::InitState(seed);
+  ovalon::GameSettings::applyFullscreen = [&window](bool on) { window.SetFullscreen(on); };
+  ovalon::GameSettings::readFullscreen = [&window] { return window.fullscreen(); };
   ovalon::SimInput input;
   LoadScene(game, input);
   int code = window.Run();
+  ovalon::GameSettings::applyFullscreen = nullptr;
+  ovalon::GameSettings::readFullscreen = nullptr;
   ovalon::Engine::Reset();
   window.Close();
   return code;
@@ -121,11 +140,22 @@ int Main(int argc, char** argv) {
                      "Minute of the stadium's day to start at, 0 to 1440 (0 dawn, 360 day, 720 dusk, 1080 "
                      "night); default: a random one")
           ->check(ovalon::cli::Number(0.0, ovalon::DaylightCycle::DAY_LENGTH));
+  bool listScreens = false, verbose = false;
+  const std::vector<std::string> screenNames = ovalon::ScreenRegistry::Names();
+  app.add_option("--screen", game.screen, "Open this screen at start (see --list-screens; any case)")
+      ->check(ovalon::cli::OneOf(screenNames, "screen"));
+  app.add_flag("--list-screens", listScreens, "Name the screens --screen opens, one a line, and quit");
+  app.add_flag("--verbose", verbose, "Keep the game's log on the error output (the title switches it off)");
   app.add_option("--data", dataDir,
                  "Folder of the save store (default: the player's own; a temporary folder, removed afterwards, "
                  "for the demonstration, the autopilot and screenshots)")
       ->check(ovalon::cli::NonEmpty());
   if (int code = ovalon::cli::Parse(app, argc, argv); code >= 0) return code;
+  if (listScreens) {
+    for (const std::string& name : screenNames) std::printf("%s\n", name.c_str());
+    return 0;
+  }
+  ovalon::TitleScreen::keepLog = verbose;
   const bool secondsGiven = secondsOption->count() > 0;
   game.mode = ovalon::GameModes::FromName(mode).value_or(ovalon::GameMode::Ovalon);
   if (timeOfDayOption->count() > 0) ovalon::DaylightCycle::SetStartTime(static_cast<float>(timeOfDay));

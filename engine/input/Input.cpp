@@ -25,6 +25,7 @@ struct State final : InputEvents, EngineSystem {
   std::bitset<kKeyCount> held, down, up;
   bool mouseHeld[3] = {}, mouseDown[3] = {}, mouseUp[3] = {};
   Vector2 mouse;
+  Vector2 scroll;
   Contact contacts[Input::kMaxTouches];
   int contactCount = 0;
   Touch touches[Input::kMaxTouches];
@@ -87,7 +88,10 @@ struct State final : InputEvents, EngineSystem {
     }
   }
 
+  void MouseScroll(Vector2 delta) override { scroll = scroll + delta; }
+
   void Latch() {
+    scroll = Vector2{};
     down.reset();
     up.reset();
     for (int b = 0; b < 3; ++b) mouseDown[b] = mouseUp[b] = false;
@@ -128,6 +132,7 @@ struct State final : InputEvents, EngineSystem {
     down.reset();
     up.reset();
     for (int b = 0; b < 3; ++b) mouseHeld[b] = mouseDown[b] = mouseUp[b] = false;
+    scroll = Vector2{};
     contactCount = touchCount = 0;
   }
 
@@ -166,6 +171,7 @@ bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[b]; 
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[b]; }
 Vector2 Input::mousePosition() { return S().mouse; }
+Vector2 Input::mouseScrollDelta() { return S().scroll; }
 bool Input::anyKey() { return S().held.any(); }
 bool Input::anyKeyDown() { return S().down.any(); }
 void Input::Latch() { S().Latch(); }

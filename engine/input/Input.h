@@ -39,6 +39,8 @@ class Input {
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
   static Vector2 mousePosition();
+  // The mouse wheel's turn this frame, in notches (y > 0: scroll up).
+  static Vector2 mouseScrollDelta();
   static bool anyKey();
   static bool anyKeyDown();
 
@@ -61,6 +63,7 @@ class ScriptedInput : public InputSource {
   void TouchCancel(int id) { m_queue.PushPointerCancel(id); }
   void MouseMove(Vector2 position) { m_queue.PushMouseMove(position); }
   void MouseButton(int button, bool down) { m_queue.PushMouseButton(button, down); }
+  void MouseScroll(Vector2 delta) { m_queue.PushMouseScroll(delta); }
   void Poll(InputEvents& events) override { m_queue.Replay(events); }
 
  private:

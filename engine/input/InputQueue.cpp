@@ -44,6 +44,7 @@ void InputQueue::Replay(InputEvents& events) {
       case Kind::PointerCancel: events.PointerCancel(e.code); break;
       case Kind::MouseMove: events.MouseMove(e.position); break;
       case Kind::MouseButton: events.MouseButton(e.code, e.down); break;
+      case Kind::MouseScroll: events.MouseScroll(e.position); break;
     }
   }
   m_events.clear();

@@ -12,10 +12,11 @@
 namespace ovalon {
 
 struct InputEvent {
-  enum class Kind : uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, PointerCancel, MouseMove, MouseButton };
+  enum class Kind : uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, PointerCancel, MouseMove, MouseButton,
+                              MouseScroll };
   Kind kind = Kind::KeyDown;
   int code = 0;  // the key, the pointer id or the mouse button
-  Vector2 position;
+  Vector2 position;  // MouseScroll: the wheel's turn
   bool down = false;  // MouseButton: pressed or released
 };
 
@@ -38,6 +39,7 @@ class InputQueue {
   void PushMouseMove(Vector2 position);
   // Button 0 left, 1 right, 2 middle.
   void PushMouseButton(int button, bool down) { Push({InputEvent::Kind::MouseButton, button, {}, down}); }
+  void PushMouseScroll(Vector2 delta) { Push({InputEvent::Kind::MouseScroll, 0, delta, false}); }
 
   // Reports the queued events in order, then empties the queue (the dropped count stays).
   void Replay(InputEvents& events);

@@ -19,6 +19,8 @@ class InputEvents {
   virtual void MouseMove(Vector2 position) = 0;
   // Button 0 left, 1 right, 2 middle.
   virtual void MouseButton(int button, bool down) = 0;
+  // The mouse wheel turned: y > 0 away from the player (scroll up), x > 0 to the right, in notches.
+  virtual void MouseScroll(Vector2 delta) { (void)delta; }
 };
 
 class InputSource {

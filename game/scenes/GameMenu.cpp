@@ -1,5 +1,6 @@
 #include "game/scenes/GameMenu.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/GameObject.h"
@@ -19,11 +20,16 @@
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/scenes/CountdownText.h"
+#include "game/menus/ScrollingTicker.h"
+#include "game/scenes/MenuBand.h"
+#include "game/scenes/MenuHub.h"
+#include "game/scenes/PanelTransitions.h"
 #include "game/scenes/RunScreens.h"
 #include "game/scenes/RunScreensLayout.h"
 #include "game/scenes/RunScreensWidgets.h"
 #include "game/scenes/SceneTuning.h"
 #include "game/scenes/ScreenFit.h"
+#include "game/scenes/ScreenRegistry.h"
 #include "game/scoring/GameplayCanvas.h"
 #include "game/scoring/ScoreManager.h"
 #include "game/spawning/ObstacleSpawner.h"
@@ -79,6 +85,11 @@ void MenuController::Update() {
   // The high score changes only between runs: read it when the menu opens and when the mode changes.
   const int modeIndex = static_cast<int>(mode);
   if (highScoreLabel && (!m_inMenu || modeIndex != m_shownMode)) {
+    // The band's standings and title follow: a new mode, or a new high score after a run.
+    if (band && m_shownMode >= 0) {
+      band->RefreshStandings();
+      band->SetTitleByGameMode();
+    }
     m_shownMode = modeIndex;
     highScoreLabel->text.assign(RunState::modeInfo().name);
     highScoreLabel->text.append(" best  ");
@@ -151,6 +162,25 @@ GameObject* BuildMainMenu(Transform* ui, MenuController* controller, MenuObjects
   controller->raceButton = race;
   out.raceButton = race;
 
+  // One button per screen of the registry, in rows under the title: five to a row on a wide canvas, three on
+  // a narrow one (there below the cash).
+  const std::vector<ScreenEntry>& entries = ScreenRegistry::Entries();
+  out.screenButtons.clear();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    auto at = [&](size_t perRow, float top) {
+      const size_t row = i / perRow, col = i % perRow;
+      const size_t inRow = std::min(perRow, entries.size() - row * perRow);
+      return Vector2{(static_cast<float>(col) - (static_cast<float>(inRow) - 1) / 2) * 220.0f,
+                     top - 68.0f * static_cast<float>(row)};
+    };
+    const ScreenEntry& entry = entries[i];
+    Button* b = CaptionedButton(entry.name.c_str(), m, {0.5f, 1}, at(5, -214), {200, 56}, entry.caption.c_str(), 28,
+                                kSlate, kWhite);
+    fit->AddPlace(b->GetComponent<RectTransform>(), at(3, -282), {200, 56});
+    b->onClick.AddListener([hub = out.hub, name = entry.name] { hub->Open(name); });
+    out.screenButtons.push_back(b);
+  }
+
   // One line on a wide screen, two on a narrow one.
   GameObject* hint = CreateUIObject("Controls", m, {0.5f, 0}, {0, 28}, {1100, 28});
   fit->AddPlace(hint->GetComponent<RectTransform>(), {0, 32}, {720, 54});
@@ -200,15 +230,21 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
 
   auto* screens = root->AddComponent<RunScreens>();
   auto* controller = root->AddComponent<MenuController>();
+  auto* hub = root->AddComponent<MenuHub>();
   controller->screens = screens;
   screens->menu = controller;
+  screens->hub = hub;
+  hub->menu = controller;
   out.screens = screens;
   out.controller = controller;
+  out.hub = hub;
 
   // The screens, by index: main menu, gameplay, pause, run ended. The application going to the
   // background pauses only the gameplay screen.
   auto* runCanvas = root->AddComponent<GameplayCanvas>();
   GameObject* menu = BuildMainMenu(ui, controller, out);
+  PanelTransitions::Fade(menu);
+  controller->band = MenuBand::Build(menu->transform(), *out.fit, *runCanvas);
   GameObject* gameplay = RunScreensLayout::BuildGameplay(scene, ui, *screens, out);
   GameObject* pause = RunScreensLayout::BuildPause(ui, *screens, out);
   GameObject* ended = RunScreensLayout::BuildRunEnded(ui, *screens, out);
@@ -218,6 +254,22 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
   screens->canvas = runCanvas;
   out.gameplayCanvas = runCanvas;
   for (GameObject* go : {gameplay, pause, ended}) go->SetActive(false);
+
+  // The hub: the main menu's stops, then every screen of the registry on the canvas after the run's screens,
+  // each under its heading.
+  hub->canvas = runCanvas;
+  const int menuSlot = hub->AddScreen(screens->mainMenuScreen, std::string(ScreenRegistry::kMainMenu));
+  hub->AddStop(menuSlot, out.raceButton);
+  for (Button* b : out.modeButtons) hub->AddStop(menuSlot, b);
+  for (Button* b : out.screenButtons) hub->AddStop(menuSlot, b);
+  for (const ScreenEntry& entry : ScreenRegistry::Entries()) {
+    const int index = static_cast<int>(runCanvas->menus.size());
+    HubScreenBuild build{scene, ui, *hub, *out.fit, hub->AddScreen(index, entry.name)};
+    GameObject* panel = entry.build(build);
+    runCanvas->menus.push_back({panel, entry.caption, kWhite});
+    panel->SetActive(false);
+  }
+  hub->focusRing = MenuHub::BuildFocusRing(ui);
 
   out.countdown = BuildCountdown("Countdown", ui);
   out.unpauseCountdown = BuildCountdown("UnpauseCountdown", ui);

@@ -4,9 +4,12 @@
 // on the controls), the gameplay screen with the run's overlay (score, cash, lap, bonus messages, powerups,
 // health, speed, time, the pause button) under the oil on the player's screen, the pause screen and the run-ended screen (the run's
 // summary, the new-high-score badge, the paid resume offer, race again, back to the menu), and over them the
-// start and unpause countdowns. The keyboard works too: Enter races from the menu, Escape quits from it.
+// start and unpause countdowns; the main menu is the hub of the menu screens (MenuHub, ScreenRegistry). The
+// keyboard works too: the arrows or Tab move on the menus, Enter chooses, Escape goes back (and quits from
+// the main menu).
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
@@ -19,9 +22,11 @@ class CountdownText;
 class GameObject;
 class GameplayCanvas;
 class Image;
+class MenuHub;
 class PowerupDisplay;
 class RunScreens;
 class Scene;
+class ScrollingTicker;
 class ScreenFit;
 class Text;
 struct GameTuning;
@@ -36,6 +41,8 @@ class MenuController : public Behaviour {
   // The save store's word to the player (a save that failed, a damaged file kept aside); empty when none.
   Text* noticeLabel = nullptr;
   Button* raceButton = nullptr;
+  // The standings band (its tiles and title follow the mode and the high score).
+  ScrollingTicker* band = nullptr;
   // Ovalon, Dustara, Mirrex.
   std::array<Image*, 3> modeFaces{};
   Color selectedMode{0.96f, 0.58f, 0.12f, 1};
@@ -61,6 +68,9 @@ struct MenuObjects {
   GameplayCanvas* gameplayCanvas = nullptr;
   RunScreens* screens = nullptr;
   MenuController* controller = nullptr;
+  // The menu screens' hub, and the main menu's button of each screen it leads to.
+  MenuHub* hub = nullptr;
+  std::vector<Button*> screenButtons;
   Button* raceButton = nullptr;
   std::array<Button*, 3> modeButtons{};
   // The run's overlay (the game flow shows it from "Go!" to the end of the run).

@@ -16,12 +16,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
+#include "game/data/GameSettings.h"
+#include "game/data/ServiceStartup.h"
 #include "game/core/TrackManager.h"
 #include "game/data/Catalogue.h"
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/flow/SingletonManager.h"
 #include "game/presentation/CrowdSounds.h"
+#include "game/presentation/CustomBloom.h"
 #include "game/presentation/EffectTemplates.h"
 #include "game/presentation/GameClips.h"
 #include "game/presentation/GraphicsManager.h"
@@ -63,7 +66,27 @@ AudioMixer& Mixer() {
   return mixer;
 }
 
-void BuildSound(Scene& scene, const TrackTuning& track) {
+// The game's services start with the scene: remote configuration, network time, the games service and the
+// delivery of their answers in the frame.
+class ServiceStarter : public Behaviour {
+ public:
+  void Start() override { ServiceStartup::Start(); }
+};
+
+// The settings, applied when the scene starts: the quality level switches the blooms, the volumes go to the
+// mixer groups of the sounds.
+void BuildSettings(Scene& scene, const SoundManager& sounds) {
+  auto* settings = scene.CreateGameObject("Settings")->AddComponent<GameSettings>();
+  settings->gameplayMixer = sounds.gameplay;
+  settings->musicMixer = sounds.music;
+  settings->applyQuality = [](const GameSettings::QualityPreset& preset) {
+    if (!GraphicsManager::instance) return;
+    for (CustomBloom* bloom : GraphicsManager::instance->customBlooms)
+      if (bloom) bloom->SetEnabled(preset.blooms);
+  };
+}
+
+SoundManager* BuildSound(Scene& scene, const TrackTuning& track) {
   GameObject* audio = scene.CreateGameObject("Audio");
   auto* sounds = audio->AddComponent<SoundManager>();
   sounds->gameplay = Mixer().CreateGroup("Gameplay");
@@ -89,6 +112,7 @@ void BuildSound(Scene& scene, const TrackTuning& track) {
   crowd->stands[1] = stand(g.arcStart + Mathf::PI, static_cast<float>(smallRows),
                            g.rows > 0 ? 0.35f + 0.65f * static_cast<float>(smallRows) / static_cast<float>(g.rows) : 1.0f);
   crowd->standCount = g.rows > 0 ? 2 : 0;
+  return sounds;
 }
 
 void Build(Scene& scene) {
@@ -123,7 +147,8 @@ void Build(Scene& scene) {
       ps->startLifetime = {dust.minLifetime, dust.maxLifetime};
     }
   };
-  BuildSound(scene, track);
+  BuildSettings(scene, *BuildSound(scene, track));
+  scene.CreateGameObject("Services")->AddComponent<ServiceStarter>();
   auto* flow = scene.CreateGameObject("GameplayManager")->AddComponent<GameplayManager>();
 
   // Score, the run-event hub, the resume offer, target scores and crates. Their widgets come with the run

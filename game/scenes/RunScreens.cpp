@@ -12,9 +12,11 @@
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/data/GameData.h"
+#include "game/data/GameSettings.h"
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
 #include "game/scenes/GameMenu.h"
+#include "game/scenes/MenuHub.h"
 #include "game/scenes/RunScreensWidgets.h"
 #include "game/scoring/CounterText.h"
 #include "game/scoring/GameplayCanvas.h"
@@ -25,6 +27,10 @@ namespace ovalon {
 using GM = GameplayManager;
 
 bool RunScreens::Showing(int screen) const { return canvas && canvas->currentCanvas == screen; }
+
+bool RunScreens::ShowingMenu() const {
+  return Showing(mainMenuScreen) || (canvas && hub && hub->IsHubScreen(canvas->currentCanvas));
+}
 
 void RunScreens::Race() {
   if (!GM::instance || !canvas) return;
@@ -89,10 +95,10 @@ const char* RunScreens::WreckCauseText(int cause) {
 // Whoever changed the state (the game flow, a challenge, a start from the command line), the screen follows
 // it into and out of the menu.
 void RunScreens::KeepScreenWithState() {
-  if (RunState::state() == GM::GameState::MainMenu && !Showing(mainMenuScreen)) {
+  if (RunState::state() == GM::GameState::MainMenu && !ShowingMenu()) {
     if (canvas->isPaused || Showing(pauseScreen)) canvas->UnpauseInstantly();
     canvas->ActivateCanvas(mainMenuScreen);
-  } else if (GM::isPlaying() && (Showing(mainMenuScreen) || Showing(runEndedScreen))) {
+  } else if (GM::isPlaying() && (ShowingMenu() || Showing(runEndedScreen))) {
     canvas->ActivateCanvas(gameplayScreen);
   }
   // The overlay is put away outside runs (the game flow shows it at "Go!").
@@ -101,8 +107,10 @@ void RunScreens::KeepScreenWithState() {
 }
 
 void RunScreens::HandleKeys() {
-  if (Showing(mainMenuScreen)) {
-    if (menu) menu->HandleKeys();
+  if (ShowingMenu()) {
+    // The hub's keys first (Enter chooses the current stop, Race at first), then the main menu's own.
+    if (hub && hub->HandleKeys()) return;
+    if (menu && Showing(mainMenuScreen)) menu->HandleKeys();
   } else if (Showing(gameplayScreen)) {
     if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::P)) PauseRun();
   } else if (Showing(pauseScreen)) {
@@ -154,10 +162,12 @@ void RunHud::Update() {
   const PlayerController* controller = PlayerController::instance;
   if (!controller) return;
   if (speedLabel && controller->m_rigidbody) {
-    const int kmh = static_cast<int>(std::lround(controller->m_rigidbody->velocity().magnitude() * 3.6f));
-    if (kmh != m_speed) {
-      m_speed = kmh;
-      std::snprintf(m_buffer, sizeof m_buffer, "%d km/h", kmh);
+    const SpeedUnits units = GameSettings::instance ? GameSettings::instance->units : SpeedUnits::Kmh;
+    const int speed = GameSettings::Speed(controller->m_rigidbody->velocity().magnitude(), units);
+    if (speed != m_speed || units != m_units) {
+      m_speed = speed;
+      m_units = units;
+      std::snprintf(m_buffer, sizeof m_buffer, "%d %s", speed, GameSettings::UnitsText(units));
       speedLabel->text.assign(m_buffer);
     }
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "game/data/GameSettings.h"
 
 namespace ovalon {
 
@@ -13,6 +14,7 @@ class GameObject;
 class GameplayCanvas;
 class Image;
 class MenuController;
+class MenuHub;
 class Text;
 
 class RunScreens : public Behaviour {
@@ -20,6 +22,8 @@ class RunScreens : public Behaviour {
   GameplayCanvas* canvas = nullptr;
   // The main menu's controls (its keys are read here too, so that one key press does one thing).
   MenuController* menu = nullptr;
+  // The menu screens' hub: its screens count as the menu, and it reads the keys there first.
+  MenuHub* hub = nullptr;
   // The screens' indexes on the canvas.
   int mainMenuScreen = 0;
   int gameplayScreen = 1;
@@ -55,6 +59,7 @@ class RunScreens : public Behaviour {
 
  private:
   bool Showing(int screen) const;
+  bool ShowingMenu() const;
   void KeepScreenWithState();
   void HandleKeys();
   void UpdateRunEnded();
@@ -65,7 +70,7 @@ class RunScreens : public Behaviour {
   int m_shownContinue = -1;
 };
 
-// The overlay's speed, run time and lap. Text changes only when the shown number changes.
+// The overlay's speed (in the units of the settings), run time and lap. Text changes only when the shown number changes.
 class RunHud : public Behaviour {
  public:
   Text* speedLabel = nullptr;
@@ -76,6 +81,7 @@ class RunHud : public Behaviour {
 
  private:
   int m_speed = -1;
+  SpeedUnits m_units = SpeedUnits::Kmh;
   int m_seconds = -1;
   int m_lap = -1;
   char m_buffer[32] = {};

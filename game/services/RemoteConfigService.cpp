@@ -143,7 +143,9 @@ void RemoteConfigService::Complete(const HttpResponse& http) {
     response.status = WebRequestResult::DataProcessingError;
     response.error = "The configuration answer is not a JSON object";
   }
-  Log::Warning("Remote configuration fetch failed: " + response.error);
+  // No address is the settings' choice, not a fault: the game runs on its built-in values without a word.
+  if (m_settings.url.empty()) Log::Info("Remote configuration is off: " + response.error);
+  else Log::Warning("Remote configuration fetch failed: " + response.error);
   response.requestOrigin = LoadCache() ? ConfigOrigin::Cached : ConfigOrigin::Default;
   Deliver(response);
 }

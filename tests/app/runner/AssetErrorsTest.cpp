@@ -51,7 +51,8 @@ TEST_F(AssetErrors, EveryProgramSaysOneLineNamingTheFileAndTheKeyAndExitsWithSta
   const std::pair<std::string, std::string> programs[] = {
       {"ovalon-sim", "ovalon-sim --seconds 1"},
       {"ovalon", "ovalon --headless --seconds 1"},
-      {"ovalon", "ovalon --headless --seconds 0.1 --screenshot " + Path("shot.png")},
+      // A screenshot opens on the title, which loads the gameplay scene (and its assets) behind it.
+      {"ovalon", "ovalon --headless --seconds 3 --screenshot " + Path("shot.png")},
   };
   for (const Damage& d : damages) {
     const std::string file = Path("assets/" + std::string(d.file) + ".json");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,8 @@ TEST_F(OvalonCommand, ABadOptionIsOneLineWithTheHintAndExitStatusOne) {
       {"--width 1e9", "--width: 1e9 is out of range"},
       {"--time-of-day 1441", "--time-of-day: 1441 is out of range"},
       {"--mode Oval", "--mode: unknown mode \"Oval\""},
+      {"--screen Garage", "--screen: unknown screen \"Garage\""},
+      {"--screen", "--screen: needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -95,7 +98,8 @@ TEST_F(OvalonCommand, ABadOptionIsOneLineWithTheHintAndExitStatusOne) {
   }
   Result help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--seconds", "--mode", "--data", "--autopilot", "--screenshot"})
+  for (const char* option : {"--seconds", "--mode", "--data", "--autopilot", "--screenshot", "--screen", "--list-screens",
+                             "--verbose"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   // A mode in any case is the mode: the same demonstration as its own spelling gives.
   const Result proper = Run("--headless --seconds 1 --mode Dustara");
@@ -105,6 +109,24 @@ TEST_F(OvalonCommand, ABadOptionIsOneLineWithTheHintAndExitStatusOne) {
     Result r = Run(std::string("--headless --seconds 1 --mode ") + spelling);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, proper.out);
+  }
+}
+
+// --list-screens names every screen, and --screen opens each of them (in any case) for a screenshot.
+TEST_F(OvalonCommand, EveryListedScreenOpensForAScreenshot) {
+  const Result list = Run("--list-screens");
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(list.out, "Title\nMainMenu\nStatistics\nSettings\n");
+  std::istringstream names(list.out);
+  for (std::string name; std::getline(names, name);) {
+    SCOPED_TRACE(name);
+    const std::string shot = Path(name + ".png");
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    Result r = Run("--headless --screen " + lower + " --screenshot " + shot + " --seconds 0.5");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 1000) << r.out;
+    EXPECT_EQ(Listing(Path("xdg")), "") << "the player's data folder was written";
   }
 }
 
@@ -118,7 +140,7 @@ TEST_F(OvalonCommand, RunsNobodyPlaysLeaveThePlayersDataFolderAloneOrUseTheOneNa
   const Case cases[] = {
       {"demonstration", "--headless --seconds 40 --seed 3"},
       {"autopilot", "--headless --autopilot --seconds 40 --seed 3"},
-      {"screenshot", "--headless --screenshot " + shot + " --seconds 0.5"},
+      {"screenshot", "--headless --screen MainMenu --screenshot " + shot + " --seconds 0.5"},
       {"race screenshot", "--headless --race --autopilot --screenshot " + shot + " --seconds 5"},
   };
   for (const Case& c : cases) {

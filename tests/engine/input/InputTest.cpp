@@ -142,3 +142,20 @@ TEST_F(InputTest, MouseActsAsATouchWhenAsked) {
 
 }  // namespace
 }  // namespace ovalon
+
+namespace ovalon {
+namespace {
+
+// The wheel's notches of one frame add up and last that frame only.
+TEST_F(InputTest, TheWheelsTurnsOfAFrameAddUpAndLastThatFrame) {
+  script.MouseScroll({0, 1});
+  script.MouseScroll({0.5f, 2});
+  Frame();
+  EXPECT_EQ(Input::mouseScrollDelta().y, 3.0f);
+  EXPECT_EQ(Input::mouseScrollDelta().x, 0.5f);
+  Frame();
+  EXPECT_EQ(Input::mouseScrollDelta().y, 0.0f);
+}
+
+}  // namespace
+}  // namespace ovalon

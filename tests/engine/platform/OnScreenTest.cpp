@@ -41,6 +41,46 @@ TEST(OnScreen, WindowCapturesTheDemoScene) {
   ExpectDemoScenePicture(img);
 }
 
+// Every screen the game names opens in the window for a screenshot, drawn by the GL renderer: a picture of
+// the window's size that is not one flat colour.
+TEST(OnScreen, WindowTakesAScreenshotOfEveryScreen) {
+  if (!GLTestsEnabled()) GTEST_SKIP() << "runs in the Xvfb test (OVALON_GL_TESTS=1)";
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ovalon-window-screens-" + std::to_string(getpid()));
+  fs::create_directories(root);
+  FILE* list = popen((OvalonExe() + " --list-screens").c_str(), "r");
+  ASSERT_TRUE(list);
+  std::string names;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, list)) names.append(buf, n);
+  ASSERT_EQ(pclose(list), 0);
+  size_t count = 0;
+  for (size_t at = 0, end; (end = names.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string name = names.substr(at, end - at);
+    SCOPED_TRACE(name);
+    ++count;
+    const std::string shot = (root / (name + ".png")).string();
+    const std::string command = "XDG_DATA_HOME=" + (root / "xdg").string() + " " + OvalonExe() + " --mute --screen " +
+                                name + " --screenshot " + shot + " --seconds 1.5 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string out;
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    PixelImage img;
+    ASSERT_TRUE(ImageFile::ReadPng(shot, img)) << out;
+    EXPECT_EQ(img.width, 1280);
+    EXPECT_EQ(img.height, 720);
+    bool varied = false;
+    for (size_t i = 1; i < img.pixels.size() && !varied; ++i)
+      varied = img.pixels[i].r != img.pixels[0].r || img.pixels[i].g != img.pixels[0].g || img.pixels[i].b != img.pixels[0].b;
+    EXPECT_TRUE(varied) << "a flat picture";
+  }
+  EXPECT_GE(count, 4u);
+  fs::remove_all(root);
+}
+
 // In the window too, a run the autopilot drives or a screenshot takes keeps its save out of the player's
 // data folder; --data names where it goes instead.
 TEST(OnScreen, WindowRunsNobodyPlaysLeaveThePlayersDataFolderAlone) {

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/ObjectiveSource.h"
@@ -51,10 +52,14 @@ class GameplaySceneTest : public SceneFixture {
     GameObject* go = Object(name);
     return go ? go->GetComponent<Button>() : nullptr;
   }
-  // A finger pressed and lifted on a control, as a player taps it.
+  // A finger pressed and lifted on a control, as a player taps it, once the screen has arrived (the canvas
+  // does not listen while a panel moves).
   void Tap(const char* name) {
     GameObject* go = Object(name);
     ASSERT_TRUE(go);
+    const GraphicRaycaster* canvas = GameObject::Find("Canvas")->GetComponent<GraphicRaycaster>();
+    for (int i = 0; i < 60 && canvas->isInputHeld(); ++i) Engine::Frame(kDt);
+    ASSERT_FALSE(canvas->isInputHeld());
     Rect r = go->GetComponent<RectTransform>()->worldRect();
     Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
     Touch(true, centre);

@@ -1,6 +1,7 @@
 // The screens on every window shape from 9:16 portrait to 21:9: the canvas keeps a design area that fits the
-// screen, every widget of the menu, the run's overlay and the run-ended screen lies inside the window, and
-// the ones that share a corner or a row do not run into one another; the chase camera sees wide enough.
+// screen, every widget of the menu, its screens, the run's overlay and the run-ended screen lies inside the
+// window, and the ones that share a corner or a row do not run into one another; the chase camera sees wide
+// enough.
 #include <cmath>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/presentation/CameraManager.h"
+#include "game/scenes/MenuHub.h"
 #include "game/scenes/ScreenFit.h"
 
 namespace ovalon::test {
@@ -71,13 +73,30 @@ TEST_F(ScreenLayoutTest, TheMenuTheRunsOverlayAndTheRunEndedScreenFitEveryWindow
     const std::string m = "MainMenu/";
     Check(s,
           {m + "TitlePlate", m + "CashPlate", m + "HighScore", m + "Ovalon", m + "Dustara", m + "Mirrex", m + "Race",
-           m + "Controls"},
+           m + "Controls", m + "Statistics", m + "Settings"},
           {{m + "TitlePlate", m + "CashPlate"},
+           {m + "TitlePlate", m + "Statistics"},
+           {m + "CashPlate", m + "Statistics"},
+           {m + "CashPlate", m + "Settings"},
+           {m + "Statistics", m + "Settings"},
+           {m + "Statistics", m + "StandingsBand/Band"},
+           {m + "CashPlate", m + "StandingsBand/Band"},
+           {m + "StandingsBand/Band", m + "HighScore"},
            {m + "HighScore", m + "Ovalon"},
            {m + "Ovalon", m + "Dustara"},
            {m + "Dustara", m + "Mirrex"},
            {m + "Race", m + "Dustara"},
            {m + "Race", m + "Controls"}});
+
+    // The hub's screens: heading, body and Back inside the window, the body clear of both.
+    for (const char* screen : {"Statistics", "Settings"}) {
+      GameObject::Find("Canvas")->GetComponent<MenuHub>()->Open(screen);
+      Show(s);
+      const std::string h = std::string(screen) + "/";
+      Check(s, {h + "HeadingPlate", h + "Body", h + "Back", h + "Keys"},
+            {{h + "HeadingPlate", h + "Body"}, {h + "Body", h + "Back"}, {h + "Back", h + "Keys"}});
+    }
+    GameObject::Find("Canvas")->GetComponent<MenuHub>()->Back();
 
     StartRunAndCountDown();
     Show(s);
