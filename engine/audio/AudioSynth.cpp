@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundNoise.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -13,24 +14,6 @@ namespace ovalon {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-
-// A small generator of our own so that sounds never touch the game's random state.
-class Noise32 {
- public:
-  explicit Noise32(uint32_t seed) : m_state(seed ? seed : 0x9E3779B9u) {}
-  uint32_t Next() {
-    m_state ^= m_state << 13;
-    m_state ^= m_state >> 17;
-    m_state ^= m_state << 5;
-    return m_state;
-  }
-  // Uniform in [-1, 1).
-  float Bipolar() { return static_cast<float>(Next() >> 8) * (2.0f / 16777216.0f) - 1.0f; }
-  float Unit() { return static_cast<float>(Next() >> 8) / 16777216.0f; }
-
- private:
-  uint32_t m_state;
-};
 
 // One-pole low-pass; cutoff 0 passes everything.
 class OnePole {
@@ -124,7 +107,7 @@ AudioClipPtr AudioSynth::Tone(float frequency, float seconds, Waveform wave, flo
 AudioClipPtr AudioSynth::Noise(float seconds, const NoiseOptions& options, int sampleRate) {
   AudioClipPtr clip = MakeClip("Noise", seconds, sampleRate);
   if (!clip || !Heard()) return clip;
-  Noise32 rng(options.seed);
+  SoundNoise rng(options.seed);
   OnePole low(options.lowpassHz, sampleRate);
   OnePole high(options.highpassHz, sampleRate);
   std::span<float> out = clip->mutableData();
@@ -179,7 +162,7 @@ AudioClipPtr AudioSynth::EngineHum(float baseHz, float seconds, float amplitude,
   const double loopSeconds = static_cast<double>(clip->samples()) / sampleRate;
   const double halfCycles = std::max(1.0, std::round(baseHz * loopSeconds / 2.0));
   const double f = 2.0 * halfCycles / loopSeconds;
-  Noise32 rng(seed);
+  SoundNoise rng(seed);
   std::array<float, 8> phases{};
   for (float& p : phases) p = rng.Unit();
   std::span<float> out = clip->mutableData();
@@ -210,7 +193,7 @@ AudioClipPtr AudioSynth::Crash(float strength, uint32_t seed, int sampleRate) {
   const float seconds = 0.25f + 0.75f * s;
   AudioClipPtr clip = MakeClip("Crash " + std::to_string(static_cast<int>(std::lround(s * 100))), seconds, sampleRate);
   if (!clip || !Heard()) return clip;
-  Noise32 rng(seed);
+  SoundNoise rng(seed);
   OnePole body(1500.0f + 6000.0f * s, sampleRate);
   const float noiseDecay = 0.05f + 0.25f * s;
   const float metalDecay = 0.15f + 0.35f * s;
@@ -254,7 +237,7 @@ AudioClipPtr AudioSynth::MusicLoop(const MusicLoopOptions& o, int sampleRate) {
   if (!clip || !Heard()) return clip;
   std::span<float> out = clip->mutableData();
   if (out.empty()) return clip;
-  Noise32 rng(o.seed);
+  SoundNoise rng(o.seed);
 
   // Minor-key progressions as scale degrees in semitones above the root.
   static constexpr std::array<std::array<int, 4>, 4> kProgressions{{

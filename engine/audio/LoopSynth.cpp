@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSynth.h"
+#include "engine/audio/SoundNoise.h"
 #include "engine/core/Log.h"
 
 namespace ovalon {
@@ -14,22 +15,8 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
 
-// A small generator of our own, so that sounds never touch the game's random state.
-class Rng {
- public:
-  explicit Rng(uint32_t seed) : m_state(seed ? seed * 2654435761u + 1u : 0x9E3779B9u) {}
-  uint32_t Next() {
-    m_state ^= m_state << 13;
-    m_state ^= m_state >> 17;
-    m_state ^= m_state << 5;
-    return m_state;
-  }
-  float Bipolar() { return static_cast<float>(Next() >> 8) * (2.0f / 16777216.0f) - 1.0f; }
-  float Unit() { return static_cast<float>(Next() >> 8) / 16777216.0f; }
-
- private:
-  uint32_t m_state;
-};
+// The loops' noise, its seed spread so that neighbouring seeds give unrelated noise.
+SoundNoise Rng(uint32_t seed) { return SoundNoise(seed ? seed * 2654435761u + 1u : 0u); }
 
 // A two-pole filter (the usual audio biquads).
 class Biquad {
@@ -128,7 +115,7 @@ AudioClipPtr LoopSynth::EngineNote(const EngineNoteOptions& o, std::string name,
   // rate, a whole number of whose cycles fits the loop, so every partial closes on itself.
   const double quarter = LoopFrequency(std::max(1.0f, o.baseHz) / 4.0, n, sampleRate);
   const double f = 4.0 * quarter;
-  Rng rng(o.seed);
+  SoundNoise rng = Rng(o.seed);
 
   struct Partial {
     double hz, amplitude, phase;
@@ -150,7 +137,7 @@ AudioClipPtr LoopSynth::EngineNote(const EngineNoteOptions& o, std::string name,
   partials.push_back({quarter, growl * 0.3, rng.Unit()});
 
   // The exhaust's breath: low noise, pulsing with each stroke.
-  Rng noise(o.seed * 7919u + 3u);
+  SoundNoise noise = Rng(o.seed * 7919u + 3u);
   Biquad low(Biquad::Kind::LowPass, 420.0, 0.8, sampleRate);
   Biquad grit(Biquad::Kind::BandPass, 1400.0, 0.9, sampleRate);
   std::vector<float> breath = LoopedNoise(n, 0.05f, sampleRate, [&] { return low.Process(noise.Bipolar()); });
@@ -181,7 +168,7 @@ AudioClipPtr LoopSynth::TyreSqueal(float seconds, uint32_t seed, int sampleRate)
   if (!clip || !AudioSynth::Audible()) return clip;
   const int n = clip->samples();
   const double loop = static_cast<double>(n) / sampleRate;
-  Rng rng(seed);
+  SoundNoise rng = Rng(seed);
   const double centre = LoopFrequency(1050.0 + 200.0 * rng.Unit(), n, sampleRate);
   // The pitch wavers with the rubber's grip: slow sways of whole cycles per loop, so the phase closes.
   struct Sway {
@@ -189,7 +176,7 @@ AudioClipPtr LoopSynth::TyreSqueal(float seconds, uint32_t seed, int sampleRate)
     double depthHz, phase;
   };
   const Sway sways[] = {{3, 45.0, rng.Unit()}, {7, 18.0, rng.Unit()}, {13, 8.0, rng.Unit()}};
-  Rng noise(seed * 31u + 7u);
+  SoundNoise noise = Rng(seed * 31u + 7u);
   Biquad hiss(Biquad::Kind::BandPass, 2600.0, 0.8, sampleRate);
   Biquad body(Biquad::Kind::BandPass, centre, 6.0, sampleRate);
   std::vector<float> air = LoopedNoise(n, 0.05f, sampleRate, [&] { return hiss.Process(noise.Bipolar()); });
@@ -216,7 +203,7 @@ AudioClipPtr LoopSynth::DirtRumble(float seconds, uint32_t seed, int sampleRate)
   AudioClipPtr clip = MakeLoop("Dirt rumble", seconds, sampleRate);
   if (!clip || !AudioSynth::Audible()) return clip;
   const int n = clip->samples();
-  Rng noise(seed * 13u + 5u);
+  SoundNoise noise = Rng(seed * 13u + 5u);
   Biquad low(Biquad::Kind::LowPass, 240.0, 0.7, sampleRate);
   Biquad mid(Biquad::Kind::BandPass, 650.0, 0.9, sampleRate);
   Biquad pebbles(Biquad::Kind::BandPass, 2200.0, 1.2, sampleRate);
@@ -238,7 +225,7 @@ AudioClipPtr LoopSynth::OilSlither(float seconds, uint32_t seed, int sampleRate)
   if (!clip || !AudioSynth::Audible()) return clip;
   const int n = clip->samples();
   const double loop = static_cast<double>(n) / sampleRate;
-  Rng noise(seed * 17u + 11u);
+  SoundNoise noise = Rng(seed * 17u + 11u);
   Biquad wet(Biquad::Kind::BandPass, 900.0, 0.7, sampleRate);
   Biquad sheen(Biquad::Kind::BandPass, 3200.0, 1.0, sampleRate);
   Biquad slop(Biquad::Kind::LowPass, 9.0, 0.7, sampleRate);
@@ -263,7 +250,7 @@ AudioClipPtr LoopSynth::CrowdBed(float seconds, uint32_t seed, int sampleRate) {
   if (!clip || !AudioSynth::Audible()) return clip;
   const int n = clip->samples();
   const double loop = static_cast<double>(n) / sampleRate;
-  Rng noise(seed * 101u + 13u);
+  SoundNoise noise = Rng(seed * 101u + 13u);
   // Many voices: noise through the formants of speech, each stirring on its own.
   struct Voice {
     double hz, q;
@@ -281,7 +268,7 @@ AudioClipPtr LoopSynth::CrowdBed(float seconds, uint32_t seed, int sampleRate) {
     babble.push_back(LoopedNoise(n, 0.4f, sampleRate, [&] { return chatter.Process(noise.Bipolar()); }));
     ToUnitPeak(babble.back());
   }
-  Rng rng(seed);
+  SoundNoise rng = Rng(seed);
   const double swellPhase = rng.Unit(), stirPhase = rng.Unit();
   // A cheer rises out of the murmur once per loop, well clear of the seam.
   const double cheerAt = loop * (0.45 + 0.2 * rng.Unit());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/RunCommand.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -101,17 +102,7 @@ double EngineNoteAt(const Wav& w, double t) {
 
 class SimAudio : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("ovalon-sim-audio-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
-  }
-  std::string File(const std::string& name) const { return (m_dir / name).string(); }
+  std::string File(const std::string& name) const { return m_scratch.File(name); }
 
   // Runs ovalon-sim with --audio into `name` and the given arguments; the WAV's bytes.
   std::string Mix(const std::string& name, const std::string& args) const {
@@ -122,7 +113,7 @@ class SimAudio : public ::testing::Test {
     return ovalon::test::ReadWholeFile(File(name));
   }
 
-  fs::path m_dir;
+  ovalon::test::ScratchFolder m_scratch{"ovalon-sim-audio"};
 };
 
 TEST_F(SimAudio, TheSameRunSoundsTheSameAndTheMusicPlaysUnderIt) {

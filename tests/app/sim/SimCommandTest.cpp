@@ -16,6 +16,7 @@
 #include <string>
 
 #include "support/RunCommand.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -25,17 +26,7 @@ using Result = ovalon::test::CommandResult;
 
 class SimCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("ovalon-sim-test-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
-  }
-  std::string File(const std::string& name) const { return (m_dir / name).string(); }
+  std::string File(const std::string& name) const { return m_scratch.File(name); }
 
   // Runs ovalon-sim with the arguments, under extra environment variables ("NAME=value ...") if given.
   Result Run(const std::string& args, const std::string& env = "") const {
@@ -62,7 +53,7 @@ class SimCommand : public ::testing::Test {
   }
 
  private:
-  fs::path m_dir;
+  ovalon::test::ScratchFolder m_scratch{"ovalon-sim-test"};
 };
 
 // Each bad argument is one line on stderr, naming the problem, with the hint to ask for --help (not the whole
