@@ -22,6 +22,7 @@
 #include "CommandLine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Resources.h"
 #include "game/data/GameData.h"
 #include "game/data/KeyMaterial.h"
 #include "game/data/Nrbf.h"
@@ -240,22 +241,8 @@ std::vector<uint8_t> ReadInput(const std::string& path) {
 // The JSON of dump is an array of flat entries; anything nested deeper is refused before it is parsed.
 void CheckDepth(const std::string& text, const std::string& path) {
   constexpr int kMaxDepth = 8;
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) throw Failure{path + ": nested more than " + std::to_string(kMaxDepth) + " deep"};
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
+  if (Resources::NestingDepth(text) > kMaxDepth)
+    throw Failure{path + ": nested more than " + std::to_string(kMaxDepth) + " deep"};
 }
 
 struct Context {

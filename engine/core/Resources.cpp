@@ -141,26 +141,6 @@ std::string ReadFile(const std::string& shown, const std::string& path, size_t l
   return bytes;
 }
 
-// How deeply the JSON text nests objects and lists (strings skipped).
-int NestingDepth(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 // "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ...; last read: '...'" ->
 // "parse error at line 2, column 5: syntax error ..." (the text read may hold anything, line breaks too).
 std::string ParseProblem(const std::string& what) {
@@ -198,5 +178,24 @@ std::vector<unsigned char> Resources::LoadBytes(std::string_view fileName) {
 }
 
 void Resources::ClearCache() { S().cache.clear(); }
+
+int Resources::NestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 }  // namespace ovalon

@@ -39,6 +39,9 @@ class Resources {
   static void ClearCache();
   // For messages about a missing file: where the assets folder was looked for ("" when it was set).
   static std::string WhereLooked();
+  // How deeply a JSON text nests its objects and lists (strings skipped), to refuse a deep one before it is
+  // parsed.
+  static int NestingDepth(std::string_view text);
 };
 
 
