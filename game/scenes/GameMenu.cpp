@@ -18,6 +18,7 @@
 #include "game/data/NumberFormat.h"
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
+#include "game/menus/UITransitionGroup.h"
 #include "game/scenes/CountdownText.h"
 #include "game/scenes/RunScreens.h"
 #include "game/scenes/RunScreensLayout.h"
@@ -177,7 +178,7 @@ T* FindInScene(Scene& scene) {
 
 }  // namespace
 
-MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
+MenuObjects GameMenu::Build(Scene& scene, const GameTuning&) {
   MenuObjects out;
   scene.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
   GameObject* root = scene.CreateGameObject("Canvas");
@@ -217,7 +218,6 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
   out.unpauseCountdown = BuildCountdown("UnpauseCountdown", ui);
   runCanvas->UnpauseText = out.unpauseCountdown;
 
-  out.runEndedDelay = tuning.menu.returnDelay;
   out.fit->Apply();
   return out;
 }
@@ -239,7 +239,8 @@ void GameMenu::Connect(Scene& scene, const MenuObjects& menu) {
     health->HealthIcon = menu.healthIcon ? menu.healthIcon->transform() : nullptr;
     health->m_gameplayCanvas = menu.gameplayCanvas;
     health->RunEndedMenu = menu.screens ? menu.screens->runEndedScreen : 3;
-    health->runEndedDelay = menu.runEndedDelay;
+    // The overlay's exit is the run screen's: the run-ended screen comes when it has played.
+    health->transitionGroup = menu.runUI ? menu.runUI->GetComponent<UITransitionGroup>() : nullptr;
   }
   if (auto* resume = FindInScene<ResumeRunHelper>(scene)) {
     resume->resumeMenu = menu.resumeMenu;
