@@ -5,6 +5,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "game/cars/PlayerHealth.h"
+#include "game/data/GameData.h"
 #include "game/menus/UITransition.h"
 #include "game/menus/UITransitionGroup.h"
 #include "game/scenes/CountdownText.h"
@@ -17,6 +18,7 @@ namespace {
 class PanelTransitionsTest : public SceneFixture {
  protected:
   void SetUp() override {
+    SceneFixture::SetUp();
     LoadScene();
     GameObject* root = GameObject::Find("Canvas");
     ASSERT_TRUE(root);
@@ -154,6 +156,52 @@ TEST_F(PanelTransitionsTest, ThePauseScreenMovesWhileTheGameStandsStill) {
   Frames(0.2);
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_GT(Time::timeAsDouble(), clock);
+}
+
+// However the run's panels are left half way or taken another way, the canvas hears again and the screen the
+// game is on shows, with the overlay back in its place when the run goes on.
+TEST_F(PanelTransitionsTest, TheCanvasHearsAgainWhicheverWayThePanelsAreLeft) {
+  struct Case {
+    const char* what;
+    bool racing;  // the run goes on afterwards
+  };
+  const Case cases[] = {{"wreck as the overlay comes in", false},
+                        {"continue for cash", true},
+                        {"menu from the pause", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const Rect bar = Widget("Gameplay/RunUI/HealthBar")->worldRect();
+    const std::string what = c.what;
+    int expected = screens->runEndedScreen;
+    if (what == "wreck as the overlay comes in") {
+      GM::instance->StartNewRun();
+      Frames(4.05);  // just past "Go!"
+      ASSERT_TRUE(screens->overlay->isTransitioning());
+      PlayerHealth::instance->Wreck();
+    } else if (what == "continue for cash") {
+      GameData::AddCash(1000000);
+      PlayerHealth::instance->Wreck();
+      Frames(1.0);
+      PressKey(Key::C);
+      Frames(5.0);  // the screen leaves, the resume counts down, the overlay comes in at "Go!"
+      expected = screens->gameplayScreen;
+      EXPECT_TRUE(GM::isRunStarted());
+    } else {
+      PressKey(Key::Escape);
+      Frames(1.0);
+      ASSERT_TRUE(Showing(screens->pauseScreen));
+      PressKey(Key::Escape);
+      expected = screens->mainMenuScreen;
+    }
+    Frames(1.0);
+    EXPECT_TRUE(Showing(expected));
+    EXPECT_FALSE(raycaster->isInputHeld());
+    if (c.racing) {
+      EXPECT_EQ(Widget("Gameplay/RunUI/HealthBar")->worldRect().x, bar.x);
+    }
+  }
 }
 
 }  // namespace
