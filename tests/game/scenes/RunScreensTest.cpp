@@ -134,6 +134,25 @@ TEST_F(RunScreensTest, PauseIsRefusedUntilGoAndTheWayBackCountsDownWhileTheGameS
   EXPECT_GT(Time::time(), clock);
 }
 
+// A pause late in the unpause countdown holds, though "Go!" comes while the overlay is still leaving.
+TEST_F(RunScreensTest, APauseDuringTheUnpauseCountdownHolds) {
+  RaceToGo();
+  Press(Key::Escape);
+  PanelsSettled();
+  Press(Key::Enter);
+  OnePanelMoved();
+  ASSERT_TRUE(menu.gameplayCanvas->isCountingDown());
+  Seconds(2.85);
+  Press(Key::Escape);
+  PanelsSettled();
+  EXPECT_EQ(ShownScreen(), kPause);
+  EXPECT_FALSE(menu.gameplayCanvas->isCountingDown());
+  EXPECT_EQ(std::string(menu.unpauseCountdown->shown()), "");
+  Seconds(2.0);
+  EXPECT_TRUE(Frozen());
+  EXPECT_TRUE(menu.gameplayCanvas->isPaused);
+}
+
 TEST_F(RunScreensTest, TheMenuFromThePauseEndsTheRunThroughTheFlowAndPaysItOnce) {
   GameData::AddCash(500);
   RaceToGo();
