@@ -15,6 +15,7 @@
 #include "game/core/TrackManager.h"
 #include "game/customization/ColorHelpers.h"
 #include "game/events/RunEvents.h"
+#include "game/menus/UITransitionGroup.h"
 #include "game/progression/PowerupUpgrades.h"
 
 namespace ovalon {
@@ -67,20 +68,22 @@ void PlayerHealth::Wreck(WreckCause cause) {
   RunEvents::Report(PlayerWrecked{WreckCauseName(cause)});
   // Coins, powerup boxes and crates leave the track; the racers stay.
   if (RacerSpawner* spawner = RacerSpawner::current) spawner->PoolAllCollectables();
-  // The run screen's exit transition belongs here; until the game has UI transitions, the run-ended
-  // screen follows after a short wait in real time.
+  // The run screen leaves, then the run-ended screen comes (a run screen switched off on the way, by a
+  // resume or the menu, drops the handover).
   if (m_gameplayCanvas) {
-    StopRoutine(m_runEnded);
-    m_runEnded = StartRoutine(ShowRunEnded());
+    if (UITransitionGroup* exit = transitionGroup.get()) {
+      exit->TransitionOut([self = ObjectRef<PlayerHealth>(this)] {
+        if (PlayerHealth* health = self.get()) health->ShowRunEnded();
+      });
+    } else {
+      ShowRunEnded();
+    }
   }
   for (const auto& action : onWreck)
     if (action) action();
 }
 
-Routine PlayerHealth::ShowRunEnded() {
-  co_await WaitForSecondsRealtime(runEndedDelay);
-  m_runEnded = {};
-  // Unless the player has left the ended run in the meantime.
+void PlayerHealth::ShowRunEnded() {
   if (m_gameplayCanvas && RunState::isEnded()) m_gameplayCanvas->ActivateCanvas(RunEndedMenu);
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Routine.h"
+#include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "game/cars/CarPhysics.h"
@@ -18,6 +18,7 @@ class ScreenSwitch;
 class Image;
 class Rigidbody;
 class Transform;
+class UITransitionGroup;
 
 class PlayerHealth : public Singleton<PlayerHealth> {
  public:
@@ -46,9 +47,9 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   // The run screens and the index of the run-ended screen among them (scene data).
   ScreenSwitch* m_gameplayCanvas = nullptr;
   int RunEndedMenu = 0;
-  // Real seconds between a wreck that ends the run and the run-ended screen: the wreck burns on screen
-  // for a moment first.
-  float runEndedDelay = 1.5f;
+  // The run screen's exit transition (the overlay leaving): the run-ended screen comes when it has played.
+  // Without one the run-ended screen comes at once.
+  ObjectRef<UITransitionGroup> transitionGroup;
   // The health display: the bar's fill and colour are worked out every frame; the icon pulses when low.
   Image* HealthBar = nullptr;
   Transform* HealthIcon = nullptr;
@@ -70,8 +71,8 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   void RestoreHealth();
   void Heal(float amount);
   void SetHealth(float amount);
-  // Wrecks the car; during a run also ends it and hands over to the run-ended screen. A car already wrecked
-  // by its own physics (airborne, too slow) keeps that cause.
+  // Wrecks the car; during a run also ends it and hands over to the run-ended screen once the run screen
+  // has left. A car already wrecked by its own physics (airborne, too slow) keeps that cause.
   void Wreck(WreckCause cause = WreckCause::Health);
 
   // The damage one contact does to the player's car (before the invincible and metal rules).
@@ -86,10 +87,10 @@ class PlayerHealth : public Singleton<PlayerHealth> {
   bool IsWall(const Collision& collision) const;
 
  private:
-  Routine ShowRunEnded();
+  // After the exit transition: the run-ended screen, unless the run is no longer over (resumed, left).
+  void ShowRunEnded();
 
   bool m_metal = false;
-  RoutineHandle m_runEnded;
 };
 
 }  // namespace ovalon

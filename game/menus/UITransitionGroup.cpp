@@ -28,8 +28,10 @@ void UITransitionGroup::Begin(TransitionState state, Callback done) {
 bool UITransitionGroup::AllFinished() const {
   for (const ObjectRef<UITransition>& member : Transitions) {
     const UITransition* t = member.get();
-    // A member that is switched off does not move on; it does not keep the canvas deaf either.
-    if (t && t->isActiveAndEnabled() && t->isRunning()) return false;
+    // A member that is switched off does not move on; it does not keep the canvas deaf either. (Asked of
+    // the flags, not of the member's own enabled state: when the panel is switched on, its group hears of it
+    // before the members below it do.)
+    if (t && t->enabled() && t->gameObject()->activeInHierarchy() && t->isRunning()) return false;
   }
   return true;
 }

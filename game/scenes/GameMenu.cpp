@@ -19,6 +19,7 @@
 #include "game/data/NumberFormat.h"
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
+#include "game/menus/UITransitionGroup.h"
 #include "game/scenes/CountdownText.h"
 #include "game/menus/ScrollingTicker.h"
 #include "game/scenes/MenuBand.h"
@@ -213,7 +214,7 @@ T* FindInScene(Scene& scene) {
 
 }  // namespace
 
-MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
+MenuObjects GameMenu::Build(Scene& scene, const GameTuning&) {
   MenuObjects out;
   scene.CreateGameObject("EventSystem")->AddComponent<EventSystem>();
   GameObject* root = scene.CreateGameObject("Canvas");
@@ -275,7 +276,6 @@ MenuObjects GameMenu::Build(Scene& scene, const GameTuning& tuning) {
   out.unpauseCountdown = BuildCountdown("UnpauseCountdown", ui);
   runCanvas->UnpauseText = out.unpauseCountdown;
 
-  out.runEndedDelay = tuning.menu.returnDelay;
   out.fit->Apply();
   return out;
 }
@@ -297,7 +297,8 @@ void GameMenu::Connect(Scene& scene, const MenuObjects& menu) {
     health->HealthIcon = menu.healthIcon ? menu.healthIcon->transform() : nullptr;
     health->m_gameplayCanvas = menu.gameplayCanvas;
     health->RunEndedMenu = menu.screens ? menu.screens->runEndedScreen : 3;
-    health->runEndedDelay = menu.runEndedDelay;
+    // The overlay's exit is the run screen's: the run-ended screen comes when it has played.
+    health->transitionGroup = menu.runUI ? menu.runUI->GetComponent<UITransitionGroup>() : nullptr;
   }
   if (auto* resume = FindInScene<ResumeRunHelper>(scene)) {
     resume->resumeMenu = menu.resumeMenu;

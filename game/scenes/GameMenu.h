@@ -92,8 +92,6 @@ struct MenuObjects {
   GameObject* resumeMenu = nullptr;
   Button* resumeButton = nullptr;
   Text* resumePrice = nullptr;
-  // Real seconds from a wreck to the run-ended screen (the scene's tuning).
-  float runEndedDelay = 3.0f;
 };
 
 namespace GameMenu {

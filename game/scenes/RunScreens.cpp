@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Text.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerController.h"
@@ -15,6 +16,7 @@
 #include "game/data/GameSettings.h"
 #include "game/flow/GameplayManager.h"
 #include "game/flow/ResumeRunHelper.h"
+#include "game/menus/UITransitionGroup.h"
 #include "game/scenes/GameMenu.h"
 #include "game/scenes/MenuHub.h"
 #include "game/scenes/RunScreensWidgets.h"
@@ -32,10 +34,26 @@ bool RunScreens::ShowingMenu() const {
   return Showing(mainMenuScreen) || (canvas && hub && hub->IsHubScreen(canvas->currentCanvas));
 }
 
+bool RunScreens::isMoving() const { return m_raycaster && m_raycaster->isInputHeld(); }
+
+void RunScreens::Leave(UITransitionGroup* panel, void (RunScreens::*next)()) {
+  // The panel lives on this canvas: when it goes, its callbacks go with it.
+  if (panel && panel->gameObject()->activeInHierarchy() && panel->enabled())
+    panel->TransitionOut([this, next] { (this->*next)(); });
+  else
+    (this->*next)();
+}
+
 void RunScreens::Race() {
   if (!GM::instance || !canvas) return;
   if (RunState::state() != GM::GameState::MainMenu && !Showing(runEndedScreen)) return;
   RunScreensWidgets::PlayClick();
+  if (Showing(runEndedScreen)) Leave(runEndedPanel, &RunScreens::StartRace);
+  else StartRace();
+}
+
+void RunScreens::StartRace() {
+  if (!GM::instance || (RunState::state() != GM::GameState::MainMenu && !Showing(runEndedScreen))) return;
   canvas->ActivateCanvas(gameplayScreen);
   GM::instance->StartNewRun();
 }
@@ -44,14 +62,27 @@ bool RunScreens::PauseRun() {
   // Not during the start and resume countdowns (the run has not started), not after the run.
   if (!canvas || canvas->isPaused || !Showing(gameplayScreen) || !GM::isRunStarted()) return false;
   RunScreensWidgets::PlayClick();
-  canvas->ActivateCanvas(pauseScreen);
+  // The game stands still at once; the overlay leaves over it, then the pause screen comes.
   canvas->Pause();
+  Leave(overlay, &RunScreens::ShowPause);
   return true;
+}
+
+void RunScreens::ShowPause() {
+  if (!Showing(gameplayScreen)) return;
+  if (canvas->isPaused) canvas->ActivateCanvas(pauseScreen);
+  // The pause was undone meanwhile: the overlay comes back.
+  else if (overlay) overlay->TransitionIn();
 }
 
 void RunScreens::ResumeRun() {
   if (!canvas || !Showing(pauseScreen)) return;
   RunScreensWidgets::PlayClick();
+  Leave(pausePanel, &RunScreens::ShowRunAfterPause);
+}
+
+void RunScreens::ShowRunAfterPause() {
+  if (!Showing(pauseScreen)) return;
   canvas->ActivateCanvas(gameplayScreen);
   canvas->Unpause();
 }
@@ -59,6 +90,11 @@ void RunScreens::ResumeRun() {
 void RunScreens::ReturnToMenu() {
   if (!canvas || !GM::instance || !(Showing(pauseScreen) || Showing(runEndedScreen))) return;
   RunScreensWidgets::PlayClick();
+  Leave(Showing(pauseScreen) ? pausePanel : runEndedPanel, &RunScreens::ShowMenu);
+}
+
+void RunScreens::ShowMenu() {
+  if (!GM::instance || !(Showing(pauseScreen) || Showing(runEndedScreen))) return;
   // The clock runs again before the run ends, so that the menu's traffic drives.
   canvas->UnpauseInstantly();
   // A paused run ends here with its payout; an ended run was paid at its wreck.
@@ -77,7 +113,11 @@ bool RunScreens::CanContinue() {
 void RunScreens::Continue() {
   if (!Showing(runEndedScreen) || !GM::isEnded() || !CanContinue()) return;
   RunScreensWidgets::PlayClick();
-  ResumeRunHelper::instance->ResumeWithCoins();
+  Leave(runEndedPanel, &RunScreens::TakeResume);
+}
+
+void RunScreens::TakeResume() {
+  if (Showing(runEndedScreen) && GM::isEnded() && CanContinue()) ResumeRunHelper::instance->ResumeWithCoins();
 }
 
 const char* RunScreens::WreckCauseText(int cause) {
@@ -107,6 +147,8 @@ void RunScreens::KeepScreenWithState() {
 }
 
 void RunScreens::HandleKeys() {
+  // Like the buttons, the keys wait while a panel moves.
+  if (isMoving()) return;
   if (ShowingMenu()) {
     // The hub's keys first (Enter chooses the current stop, Race at first), then the main menu's own.
     if (hub && hub->HandleKeys()) return;
@@ -149,6 +191,7 @@ void RunScreens::UpdateRunEnded() {
 
 void RunScreens::Update() {
   if (!canvas) return;
+  if (!m_raycaster) m_raycaster = GetComponentInParent<GraphicRaycaster>();
   KeepScreenWithState();
   HandleKeys();
   // From the wreck on, before the screen appears: it shows up with its Continue button already in the state

@@ -2,6 +2,10 @@
 // What the run screens do: racing from the main menu, pausing a run and leaving the pause (with the
 // countdown, or for the menu), and the run-ended screen's choices (continue the run for cash, race again,
 // back to the menu). The keyboard works on every screen: Enter, Escape, P and C.
+//
+// A screen leaves through its transitions before the next one shows (the pause at once stops the clock,
+// then the overlay leaves and the pause screen comes). While a panel moves the canvas takes no touches and
+// the keys do nothing either; a choice made is checked again when its panel has left.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -16,6 +20,8 @@ class Image;
 class MenuController;
 class MenuHub;
 class Text;
+class GraphicRaycaster;
+class UITransitionGroup;
 
 class RunScreens : public Behaviour {
  public:
@@ -38,6 +44,10 @@ class RunScreens : public Behaviour {
   Text* cash = nullptr;
   // The run summary (score, coins, sponsor, total), written by its DisplayScore.
   Text* summary = nullptr;
+  // The transitions of the run's overlay, the pause screen and the run-ended screen.
+  UITransitionGroup* overlay = nullptr;
+  UITransitionGroup* pausePanel = nullptr;
+  UITransitionGroup* runEndedPanel = nullptr;
 
   // Shows the gameplay screen and starts a run (from the menu or the run-ended screen).
   void Race();
@@ -54,12 +64,21 @@ class RunScreens : public Behaviour {
   static bool CanContinue();
   // The words the run-ended screen gives a wreck.
   static const char* WreckCauseText(int cause);
+  // A panel of the canvas is moving: touches and keys wait.
+  bool isMoving() const;
 
   void Update() override;
 
  private:
   bool Showing(int screen) const;
   bool ShowingMenu() const;
+  // Plays the exit transition of the shown screen's panel (at once when it has none), then `next`.
+  void Leave(UITransitionGroup* panel, void (RunScreens::*next)());
+  void StartRace();
+  void ShowPause();
+  void ShowRunAfterPause();
+  void ShowMenu();
+  void TakeResume();
   void KeepScreenWithState();
   void HandleKeys();
   void UpdateRunEnded();
@@ -68,6 +87,7 @@ class RunScreens : public Behaviour {
   int m_shownLaps = -1;
   int m_shownCause = -100;
   int m_shownContinue = -1;
+  GraphicRaycaster* m_raycaster = nullptr;
 };
 
 // The overlay's speed (in the units of the settings), run time and lap. Text changes only when the shown number changes.

@@ -386,7 +386,6 @@ GameTuning GameTuning::Load(std::string_view asset) {
   t.menu.orbitDegreesPerSecond = m.Float("orbitDegreesPerSecond");
   t.menu.orbitHeight = m.Float("orbitHeight");
   t.menu.orbitDistance = m.Float("orbitDistance");
-  t.menu.returnDelay = m.Float("returnDelay");
 
   AssetReader c = r.Object("camera");
   t.camera.chaseHeight = c.Float("chaseHeight");

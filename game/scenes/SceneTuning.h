@@ -114,7 +114,7 @@ struct GameTuning {
   // Health a second of scraping along a wall costs the player's car.
   float playerWallScrape = 0;
   struct Menu {
-    float orbitDegreesPerSecond = 0, orbitHeight = 0, orbitDistance = 0, returnDelay = 0;
+    float orbitDegreesPerSecond = 0, orbitHeight = 0, orbitDistance = 0;
   } menu;
   struct CameraRig {
     float chaseHeight = 0, chaseDistance = 0, chasePitch = 0, chaseFov = 0, pivotHeight = 0,

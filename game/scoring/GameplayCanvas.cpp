@@ -54,6 +54,9 @@ void GameplayCanvas::SetTickerTitle(int index) {
 void GameplayCanvas::SetTickerTitle(std::string_view name) { SetTickerTitle(IndexOf(name)); }
 
 void GameplayCanvas::Pause() {
+  // A pause during the unpause countdown holds: the countdown does not run on to "Go!" behind it.
+  StopCountdown();
+  if (UnpauseText) UnpauseText->Hide();
   AudioListener::pause = true;
   Time::SetTimeScale(0.0f);
   isPaused = true;

@@ -63,7 +63,7 @@ class GameplayCanvas : public Behaviour, public ScreenSwitch {
   // The screen's index by name, or kNoScreen.
   int IndexOf(std::string_view name) const;
 
-  // Pauses at once: every sound held, time stands still.
+  // Pauses at once: every sound held, time stands still, a running unpause countdown stopped.
   void Pause();
   // When paused: a real-time countdown, then UnpauseInstantly.
   void Unpause();

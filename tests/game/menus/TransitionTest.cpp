@@ -211,14 +211,24 @@ TEST_F(TransitionTest, AGroupWithNothingToMoveCallsBackAtOnce) {
   EXPECT_TRUE(CanvasHears());
 }
 
-TEST_F(TransitionTest, APanelShownTransitionsIn) {
+TEST_F(TransitionTest, APanelShownTransitionsInWithTheCanvasDeafUntilItHasArrived) {
   transitions->InOnEnable = true;
   panel->SetActive(false);
   panel->SetActive(true);
   EXPECT_EQ(slide->state(), TransitionState::In);
   EXPECT_FLOAT_EQ(PanelPosition().y, 10 - 1.5f * 600);
+  EXPECT_FALSE(CanvasHears());
   Frame(20);
   EXPECT_EQ(PanelPosition(), (Vector2{40, 10}));
+  EXPECT_TRUE(CanvasHears());
+  // Only members below the panel, switched on after the group hears that the panel is shown: the same.
+  transitions->Transitions = {fade, groupFade};
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_TRUE(transitions->isTransitioning());
+  EXPECT_FALSE(CanvasHears());
+  Frame(20);
+  EXPECT_TRUE(CanvasHears());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/cars/RacerSpawner.h"
 #include "game/core/PlayerInput.h"
 #include "game/customization/CarBody.h"
+#include "game/menus/UITransition.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/GraphicsManager.h"
 #include "game/presentation/MenuSounds.h"
@@ -234,13 +235,14 @@ TEST_F(GameplaySceneTest, AWreckedCarBurnsUnderTheRunEndedScreenUntilThePlayerLe
   CarPhysics* physics = car()->gameObject()->GetComponent<CarPhysics>();
   EXPECT_TRUE(GraphicsManager::instance->IsActive(GraphicsManager::Group::Smoke, physics->Smoke));
   EXPECT_TRUE(GraphicsManager::instance->IsActive(GraphicsManager::Group::Fire, physics->Fire));
-  // The run-ended screen comes after a moment and stays: nothing goes back to the menu by itself.
-  Frames(PlayerHealth::instance->runEndedDelay + 0.2);
+  // The run-ended screen comes once the overlay has left, and stays: nothing goes back to the menu by itself.
+  Frames(UITransition::defaultTransitionTime + 0.1);
   EXPECT_TRUE(Active("RunEnded"));
   EXPECT_FALSE(Active("RunUI"));
   Frames(5.0);
   EXPECT_EQ(RunState::state(), GM::GameState::Ended);
   Tap("Menu");
+  Frames(UITransition::defaultTransitionTime + 0.1);  // the run-ended screen leaves first
   EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_TRUE(Active("MainMenu"));
   EXPECT_FALSE(Active("RunEnded"));

@@ -132,6 +132,7 @@ TEST_F(MenuHubTest, TheHubsBandShowsTheModesFieldAndFollowsTheMode) {
   EXPECT_EQ(band->tickerCount, ovalonRivals + 1);
   EXPECT_EQ(tilesNamed("You"), 1);
   EXPECT_EQ(band->title->text, "Ovalington 500");
+  Settle();  // keys wait while a panel moves
   Press(Key::Alpha2);
   Settle();
   EXPECT_EQ(band->title->text, "Ovalington Dirt 300");

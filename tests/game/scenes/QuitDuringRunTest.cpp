@@ -51,6 +51,7 @@ TEST_F(QuitDuringRunTest, ClosingTheWindowPaysTheRunAsTheMenuDoesAndTheSaveHolds
        [this] {
          StartRunAndCountDown();
          Earn(40);
+         Frames(0.5);  // the overlay has come in (the keys wait while it moves)
          Press(Key::Escape);
          ASSERT_EQ(Time::timeScale(), 0.0f) << "paused";
        },

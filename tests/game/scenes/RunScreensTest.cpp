@@ -13,6 +13,7 @@
 #include "game/data/NumberFormat.h"
 #include "game/data/Statistics.h"
 #include "game/flow/ResumeRunHelper.h"
+#include "game/menus/UITransition.h"
 #include "game/scenes/CountdownText.h"
 #include "game/scenes/DisplayScore.h"
 #include "game/scenes/GameMenu.h"
@@ -51,6 +52,10 @@ class RunScreensTest : public GameFlowScene {
     input.pressed.push_back(key);
     Frames(1);
   }
+  // Long enough for one panel to come or go (and a frame or two more).
+  static void OnePanelMoved() { Seconds(UITransition::defaultTransitionTime + 0.06); }
+  // One panel left and the next one came in.
+  static void PanelsSettled() { Seconds(2 * UITransition::defaultTransitionTime + 0.1); }
   int ShownScreen() const { return menu.gameplayCanvas->currentCanvas; }
   std::string Countdown() const { return std::string(menu.countdown->shown()); }
   bool Frozen() const { return Time::timeScale() == 0.0f && AudioListener::pause; }
@@ -67,16 +72,18 @@ class RunScreensTest : public GameFlowScene {
     ASSERT_EQ(ShownScreen(), kGameplay);
     Seconds(4.0);
     ASSERT_TRUE(GM::isRunStarted());
+    OnePanelMoved();  // the overlay has come in
   }
-  // Some coins and sponsor earnings, then the wreck; the run-ended screen follows after the car burned a moment.
+  // Some coins and sponsor earnings, then the wreck; the run-ended screen follows once the overlay has left,
+  // and comes in.
   void EarnAndWreck(int coins, int sponsor) {
     score->AddCoins(coins, "");
     deal.setEarnings(sponsor);
     health->Wreck();
     EXPECT_EQ(RunState::state(), GM::GameState::Ended);
-    Seconds(health->runEndedDelay - 0.2);
-    EXPECT_EQ(ShownScreen(), kGameplay) << "the wreck burns on screen first";
-    Seconds(0.3);
+    Seconds(UITransition::defaultTransitionTime - 0.1);
+    EXPECT_EQ(ShownScreen(), kGameplay) << "the overlay leaves first";
+    PanelsSettled();
     EXPECT_EQ(ShownScreen(), kEnded);
   }
 
@@ -104,15 +111,18 @@ TEST_F(RunScreensTest, PauseIsRefusedUntilGoAndTheWayBackCountsDownWhileTheGameS
   ASSERT_TRUE(GM::isRunStarted());
 
   menu.pauseButton->Press();
-  EXPECT_EQ(ShownScreen(), kPause);
-  EXPECT_TRUE(Frozen());
+  EXPECT_TRUE(Frozen()) << "at once, before the overlay has left";
   const float clock = Time::time();
+  PanelsSettled();
+  EXPECT_EQ(ShownScreen(), kPause);
   Seconds(5.0);
   EXPECT_EQ(Time::time(), clock);
   EXPECT_EQ(RunState::state(), GM::GameState::Playing);
 
-  // Enter: back on the gameplay screen, three real seconds still frozen, then the run goes on.
+  // Enter: the pause screen leaves, back on the gameplay screen, three real seconds still frozen, then the
+  // run goes on.
   Press(Key::Enter);
+  OnePanelMoved();
   EXPECT_EQ(ShownScreen(), kGameplay);
   EXPECT_EQ(std::string(menu.unpauseCountdown->shown()), "3");
   Seconds(2.9);
@@ -124,14 +134,35 @@ TEST_F(RunScreensTest, PauseIsRefusedUntilGoAndTheWayBackCountsDownWhileTheGameS
   EXPECT_GT(Time::time(), clock);
 }
 
+// A pause late in the unpause countdown holds, though "Go!" comes while the overlay is still leaving.
+TEST_F(RunScreensTest, APauseDuringTheUnpauseCountdownHolds) {
+  RaceToGo();
+  Press(Key::Escape);
+  PanelsSettled();
+  Press(Key::Enter);
+  OnePanelMoved();
+  ASSERT_TRUE(menu.gameplayCanvas->isCountingDown());
+  Seconds(2.85);
+  Press(Key::Escape);
+  PanelsSettled();
+  EXPECT_EQ(ShownScreen(), kPause);
+  EXPECT_FALSE(menu.gameplayCanvas->isCountingDown());
+  EXPECT_EQ(std::string(menu.unpauseCountdown->shown()), "");
+  Seconds(2.0);
+  EXPECT_TRUE(Frozen());
+  EXPECT_TRUE(menu.gameplayCanvas->isPaused);
+}
+
 TEST_F(RunScreensTest, TheMenuFromThePauseEndsTheRunThroughTheFlowAndPaysItOnce) {
   GameData::AddCash(500);
   RaceToGo();
   score->AddCoins(40, "");
   deal.setEarnings(25);
   Press(Key::Escape);
+  PanelsSettled();
   ASSERT_EQ(ShownScreen(), kPause);
   Press(Key::Escape);
+  OnePanelMoved();
   EXPECT_EQ(ShownScreen(), kMenu);
   EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_FALSE(Frozen()) << "the menu's clock runs";
@@ -179,6 +210,7 @@ TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoC
   EXPECT_TRUE(menu.resumeButton->interactable);
 
   Press(Key::C);
+  OnePanelMoved();
   EXPECT_EQ(GameData::GetCash(), 0) << "the price paid and the payout taken back";
   EXPECT_EQ(ShownScreen(), kGameplay);
   EXPECT_FALSE(resume->canResume);
@@ -192,6 +224,7 @@ TEST_F(RunScreensTest, TheRunEndedScreenSumsTheRunAndSellsOneResumeToAPlayerWhoC
   EXPECT_EQ(GameData::GetCash(), 50 + 30);
   EXPECT_EQ(Summary(), Expected(score->ScoreInt(), 50, 30));
   Press(Key::Escape);
+  OnePanelMoved();
   EXPECT_EQ(ShownScreen(), kMenu);
   EXPECT_EQ(RunState::state(), GM::GameState::MainMenu);
   EXPECT_EQ(GameData::GetCash(), 80);
@@ -209,7 +242,7 @@ TEST_F(RunScreensTest, TheRunEndedScreenAppearsWithTheRightContinueButtonAndTheR
   health->Wreck();
   const Color disabled = menu.resumeButton->colors.disabledColor * menu.resumeButton->colors.colorMultiplier;
   bool checked = false;
-  for (int i = 0; i < static_cast<int>((health->runEndedDelay + 0.5) / kStep); ++i) {
+  for (int i = 0; i < static_cast<int>((2 * UITransition::defaultTransitionTime + 0.5) / kStep); ++i) {
     // The car crosses the line again and again while it burns and while the screen shows.
     score->CheckLap(score->angleTarget);
     Frames(1);
@@ -240,13 +273,15 @@ TEST_F(RunScreensTest, TheOverlayShowsTheLapAndTheMenuTheModesHighScore) {
   }
   score->SetBonus(1234, "");
   health->Wreck();
-  Seconds(health->runEndedDelay + 0.2);
+  PanelsSettled();
   Press(Key::Escape);
+  OnePanelMoved();
   ASSERT_EQ(RunState::state(), GM::GameState::MainMenu);
   Frames(1);
   EXPECT_EQ(menu.controller->highScoreLabel->text, "Ovalon best  " + NumberFormat::N(static_cast<int64_t>(
                                                                            GameData::GetHighScore(GameMode::Ovalon))));
   EXPECT_GE(GameData::GetHighScore(GameMode::Ovalon), 1234);
+  PanelsSettled();  // keys wait while the menu comes in
   Press(Key::Alpha2);
   Frames(1);
   EXPECT_EQ(menu.controller->highScoreLabel->text, "Dustara best  0");
@@ -257,6 +292,7 @@ TEST_F(RunScreensTest, RaceAgainStartsAFreshRunWithItsOwnResume) {
   EarnAndWreck(40, 0);
   resume->SetCanResume();
   Press(Key::Enter);
+  OnePanelMoved();
   EXPECT_EQ(ShownScreen(), kGameplay);
   EXPECT_EQ(RunState::state(), GM::GameState::Playing);
   EXPECT_TRUE(resume->canResume);

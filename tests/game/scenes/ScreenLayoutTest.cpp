@@ -13,6 +13,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/cars/PlayerHealth.h"
+#include "game/menus/UITransition.h"
 #include "game/presentation/CameraManager.h"
 #include "game/scenes/MenuHub.h"
 #include "game/scenes/ScreenFit.h"
@@ -27,10 +29,10 @@ constexpr ScreenShape kShapes[] = {{720, 1280}, {1024, 768}, {1280, 720}, {2560,
 
 class ScreenLayoutTest : public SceneFixture {
  protected:
+  // The window at that shape, with the panels that move (one leaving, the next coming) arrived.
   void Show(ScreenShape s) {
     Screen::SetSize(s.width, s.height);
-    Engine::Frame(kDt);
-    Engine::Frame(kDt);
+    Frames(2 * UITransition::defaultTransitionTime + 0.1);
   }
   static Rect RectOf(const std::string& path) {
     GameObject* canvas = GameObject::Find("Canvas");
@@ -119,8 +121,10 @@ TEST_F(ScreenLayoutTest, TheMenuTheRunsOverlayAndTheRunEndedScreenFitEveryWindow
         2.0f * std::atan(std::tan(chase->fieldOfView * 0.5f * Mathf::Deg2Rad) * chase->aspect()) * Mathf::Rad2Deg;
     EXPECT_GT(across, 55.0f);
 
-    GM::instance->StopRun();
+    // The wreck: the overlay leaves and the run-ended screen comes in.
+    PlayerHealth::instance->Wreck();
     Show(s);
+    ASSERT_TRUE(GameObject::Find("RunEnded"));
     const std::string e = "RunEnded/";
     Check(s, {e + "Title", e + "Summary", e + "Laps", e + "RaceAgain", e + "Menu", e + "Keys", e + "CashPlate"},
           {{e + "Title", e + "CashPlate"}, {e + "RaceAgain", e + "Menu"}, {e + "Keys", e + "RaceAgain"}});
