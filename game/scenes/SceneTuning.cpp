@@ -250,6 +250,8 @@ GameTuning GameTuning::Load(std::string_view asset) {
     out.wreckIfSpeedLow = c.Bool("wreckIfSpeedLow");
     out.wreckIfAirborne = c.Float("wreckIfAirborne");
     out.angularAcceleration = c.Float("angularAcceleration");
+    out.angularDrag = c.Float("angularDrag");
+    if (!(out.angularDrag >= 0)) c.Fail("angularDrag", "must not be negative");
     return out;
   };
   t.playerCar = car(r.Object("playerCar"));
