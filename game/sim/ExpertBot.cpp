@@ -83,30 +83,59 @@ bool Meeting(const BotView::Thing& racer, float& from, float& to) {
   return from <= to;
 }
 
+// What the plan weighs of one thing, worked out once for every lane: when the car meets it, where it is then
+// and how much that moment counts.
+struct Judged {
+  static constexpr int kSamples = 4;
+  int samples = 0;  // 0: it does not matter within the horizon
+  float t[kSamples], its[kSamples], soon[kSamples];
+};
+
+Judged Judge(const BotView::Thing& thing) {
+  Judged j;
+  if (thing.kind == Kind::Racer) {
+    float from = 0, to = 0;
+    if (!Meeting(thing, from, to)) return j;
+    j.samples = Judged::kSamples;
+    for (int i = 0; i < Judged::kSamples; ++i) {
+      j.t[i] = from + (to - from) * static_cast<float>(i) / (Judged::kSamples - 1);
+      // Where it is heading, for as long as that can be judged.
+      j.its[i] = std::min(1.0f, thing.width + thing.widthRate * std::min(j.t[i], kRacerDrift));
+      j.soon[i] = Soon(j.t[i]);
+    }
+    return j;
+  }
+  // What stands still on the road: when the car reaches it.
+  if (thing.distance < 0 || thing.closing <= 0.5f) return j;
+  const float t = thing.distance / thing.closing;
+  if (t > kHorizon) return j;
+  j.samples = 1;
+  j.t[0] = t;
+  j.its[0] = thing.width;
+  j.soon[0] = Soon(t);
+  return j;
+}
+
 // The cost of meeting a racer on the way to `lane`: how near the two come across the track while they
-// overlap along it, judged where the racer is heading.
-float RacerCost(const Path& path, const BotView::Thing& racer, float weight) {
-  float from = 0, to = 0;
-  if (!Meeting(racer, from, to)) return 0;
-  // The worst moment counts; how soon the way leads out of it breaks ties (what happens before the finger
-  // can change anything is the same on every way: a racer already beside the car).
+// overlap along it, judged where the racer is heading. The worst moment counts; how soon the way leads out
+// of it breaks ties (what happens before the finger can change anything is the same on every way: a racer
+// already beside the car).
+float RacerCost(const Path& path, const Judged& racer, float weight) {
   float worst = 0, sum = 0;
-  constexpr int kSamples = 4;
-  for (int i = 0; i < kSamples; ++i) {
-    const float t = from + (to - from) * static_cast<float>(i) / (kSamples - 1);
-    // Where it is heading, for as long as that can be judged.
-    const float its = std::min(1.0f, racer.width + racer.widthRate * std::min(t, kRacerDrift));
-    const float danger = Soon(t) * Danger(std::fabs(path.Width(t) - its));
+  for (int i = 0; i < racer.samples; ++i) {
+    const float danger = racer.soon[i] * Danger(std::fabs(path.Width(racer.t[i]) - racer.its[i]));
     worst = std::max(worst, danger);
     sum += danger;
   }
-  return weight * (worst + kTieBreak * sum / kSamples);
+  return weight * (worst + kTieBreak * sum / Judged::kSamples);
 }
 
 }  // namespace
 
 float ExpertBot::PlanWidth(const BotView& view) const {
   const Weights w;
+  Judged judged[BotView::kMaxThings];
+  for (int i = 0; i < view.thingCount; ++i) judged[i] = Judge(view.things[i]);
   float bestLane = m_aim, bestCost = 1e30f;
   for (float lane = kFirstLane; lane <= kLastLane + 1e-4f; lane += kLaneStep) {
     const Path path(view, lane, m_rate);
@@ -116,30 +145,29 @@ float ExpertBot::PlanWidth(const BotView& view) const {
     cost += w.middle * std::fabs(lane - 0.5f) + w.change * std::fabs(lane - m_aim);
     for (int i = 0; i < view.thingCount; ++i) {
       const BotView::Thing& thing = view.things[i];
+      const Judged& j = judged[i];
+      if (j.samples == 0) continue;
       if (thing.kind == Kind::Racer) {
-        cost += RacerCost(path, thing, w.racer);
+        cost += RacerCost(path, j, w.racer);
         continue;
       }
-      // What stands still on the road: when the car reaches it, and where the car can be by then.
-      if (thing.distance < 0 || thing.closing <= 0.5f) continue;
-      const float t = thing.distance / thing.closing;
-      if (t > kHorizon) continue;
-      const float gap = std::fabs(path.Width(t) - thing.width);
+      // Where the car can be by the time it reaches the thing.
+      const float gap = std::fabs(path.Width(j.t[0]) - j.its[0]);
       switch (thing.kind) {
         case Kind::Oil:
-          if (gap < kOilClearance) cost += w.oil * Soon(t);
+          if (gap < kOilClearance) cost += w.oil * j.soon[0];
           break;
         case Kind::Coin:
         case Kind::Box:
         case Kind::Crate:
           if (gap < kPickupReach) {
             const float gain = thing.kind == Kind::Coin ? w.coin : thing.kind == Kind::Box ? w.box : w.crate;
-            cost -= gain * Soon(t);
+            cost -= gain * j.soon[0];
           }
           break;
         case Kind::Turbo:
           // Three times the speed on the dirt: the car slides into the walls and across the track.
-          if (gap < kPickupReach) cost += (view.dirt ? w.turboOnDirt : -w.box) * Soon(t);
+          if (gap < kPickupReach) cost += (view.dirt ? w.turboOnDirt : -w.box) * j.soon[0];
           break;
         case Kind::Racer: break;
       }
