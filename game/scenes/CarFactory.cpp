@@ -182,7 +182,10 @@ Template BodyTemplate(const BodyStyle& style, Color paint) {
 }
 
 void ApplyCarTuning(GameObject& car, const GameTuning::Car& tuning, float mass) {
-  if (auto* rb = car.GetComponent<Rigidbody>()) rb->SetMass(mass);
+  if (auto* rb = car.GetComponent<Rigidbody>()) {
+    rb->SetMass(mass);
+    rb->SetAngularDrag(tuning.angularDrag);
+  }
   if (auto* physics = car.GetComponent<CarPhysics>()) {
     physics->groundLayers = SceneLayers::groundMask();
     physics->WreckIfSpeedLow = tuning.wreckIfSpeedLow;

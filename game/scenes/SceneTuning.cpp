@@ -311,10 +311,12 @@ constexpr AssetRange kGameFields[] = {
     field::Flag("playerCar.wreckIfSpeedLow"),
     field::Number("playerCar.wreckIfAirborne", 0, 60),
     field::Number("playerCar.angularAcceleration", 0, 10),
+    field::Number("playerCar.angularDrag", 0, 100),
     field::Text("racer.body", 1, 32),
     field::Flag("racer.wreckIfSpeedLow"),
     field::Number("racer.wreckIfAirborne", 0, 60),
     field::Number("racer.angularAcceleration", 0, 10),
+    field::Number("racer.angularDrag", 0, 100),
     field::Number("menu.orbitDegreesPerSecond", -360, 360),
     field::Number("menu.orbitHeight", 0, 1000),
     field::Number("menu.orbitDistance", 1, 2000),
@@ -376,6 +378,7 @@ GameTuning GameTuning::Load(std::string_view asset) {
     out.wreckIfSpeedLow = c.Bool("wreckIfSpeedLow");
     out.wreckIfAirborne = c.Float("wreckIfAirborne");
     out.angularAcceleration = c.Float("angularAcceleration");
+    out.angularDrag = c.Float("angularDrag");
     return out;
   };
   t.playerCar = car(r.Object("playerCar"));

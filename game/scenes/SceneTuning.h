@@ -110,6 +110,8 @@ struct GameTuning {
     bool wreckIfSpeedLow = false;
     float wreckIfAirborne = 0;
     float angularAcceleration = 0;
+    // The rigid body's angular drag: how fast a spin, a roll or a tumble dies away by itself.
+    float angularDrag = 0;
   } playerCar, racer;
   // Health a second of scraping along a wall costs the player's car.
   float playerWallScrape = 0;

@@ -9,9 +9,10 @@
 //             where the car is about to be (0.75 s ahead along its velocity); a racer close ahead in its
 //             way moves the lane it aims for to the side of the racer with more room
 //   random    holds and lets go for random spells (its own generator, seeded from the run's seed)
-//   expert    reads the track ahead as a player sees it (racers, coins, boxes, crates, oil, the walls) and
-//             picks the lane that keeps clear of danger and runs through the pickups, held with the one
-//             finger as the lane bot holds its lane
+//   expert    reads the track ahead as a player sees it (racers ahead and alongside and where they are
+//             heading, coins, boxes, crates, oil, the walls, where its own car points) and picks the lane
+//             that keeps clear of danger and runs through the pickups (a turbo only on the paved tracks),
+//             held with the one finger as the lane bot holds its lane
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,20 +36,26 @@ struct BotView {
   float racerWidth = 0.5f;
   float racerDistance = 0.0f;
 
-  // Everything on the road ahead within kSightRange metres, nearest first as found (at most kMaxThings).
-  enum class Kind : uint8_t { Racer, Coin, Box, Crate, Oil };
+  // Everything on the road ahead within kSightRange metres (and what runs alongside, up to kSightBehind
+  // metres behind), in the order found (at most kMaxThings).
+  // Turbo: a powerup box that shows the turbo (a box that shows nothing is a Box).
+  enum class Kind : uint8_t { Racer, Coin, Box, Crate, Oil, Turbo };
   struct Thing {
     Kind kind = Kind::Racer;
-    float distance = 0;  // metres from the car
-    float width = 0.5f;  // its width fraction on the track
-    float closing = 0;   // m/s at which the car comes nearer to it (negative: it pulls away)
+    float distance = 0;  // metres ahead along the track (negative: alongside, a little behind)
+    float width = 0.5f;  // its width fraction on the track (below 0: on the apron or in the pit lane)
+    float closing = 0;   // m/s at which the car comes nearer to it along the track (negative: it pulls away)
+    float widthRate = 0; // how fast it moves across the track, width fraction per second (outwards positive)
   };
   static constexpr float kSightRange = 120.0f;
+  static constexpr float kSightBehind = 8.0f;
   static constexpr int kMaxThings = 64;
   int thingCount = 0;
   Thing things[kMaxThings];
   float speed = 0;        // the car's speed, m/s
   float trackWidth = 18;  // metres between the inner edge and the outer wall
+  bool dirt = false;      // the dirt track (Dustara)
+  float heading = 0;      // where the car points against the track's direction, radians (outwards positive)
 };
 
 class Bot {
@@ -101,10 +108,11 @@ class LaneBot : public Bot {
   float m_width;
 };
 
-// Plans a lane a few times a second: for each candidate lane it weighs where the car could be by the time it
-// reaches each thing ahead (the finger moves it across the track only so fast) against where the thing will
-// be, avoiding racers and oil, running through coins, boxes and crates, keeping off the walls and not
-// changing its mind without reason; then it holds that lane as the lane bot does.
+// Plans a lane every frame: for each candidate lane it weighs where the car could be (the finger moves it
+// across the track only so fast, and turns it in sooner than the bend carries it out) against where each
+// thing will be while the two overlap along the track, avoiding racers and oil, running through coins,
+// boxes and crates, keeping off the walls and not changing its mind without reason; then it holds that lane
+// as the lane bot does, letting go whenever the car already points far in.
 class ExpertBot : public Bot {
  public:
   // How fast the finger can move the car across the track, width fraction per second.
@@ -115,6 +123,9 @@ class ExpertBot : public Bot {
   static constexpr float kRateSmoothing = 0.3f;
   // Seconds ahead at which it judges the across speed (the car's heading follows the finger late).
   static constexpr float kLead = 0.25f;
+  // Pointing further in than this (radians), the finger comes up whatever the car does across the track: on
+  // a loose surface the car slides on outwards while it turns, and then runs the way it points.
+  static constexpr float kMostInwards = 0.35f;
   bool Press(const BotView& view) override;
   std::string name() const override { return "expert"; }
   bool readsTheRoadAhead() const override { return true; }

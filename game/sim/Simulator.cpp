@@ -491,8 +491,10 @@ bool Simulator::Finish(std::string* error) {
   UpdateSummary();
   m_lines.reset();
   m_watcher->log.SetOutput(nullptr);
-  // The run ends as the game does when it is closed (the managers save the store).
+  // The run ends as the game does when it is closed (the managers save the store), and a run still going
+  // is paid as the menu pays it: the summary's cash is what the save keeps.
   Engine::SendApplicationQuit();
+  m_summary.cash = GameData::GetCash();
   // Every problem is told, the save's first.
   std::string problems;
   auto problem = [&](const std::string& text) { problems += (problems.empty() ? "" : "; ") + text; };

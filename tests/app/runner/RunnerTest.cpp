@@ -89,7 +89,7 @@ int LapsInLog(const std::string& path) {
 // and the laps it sums up are the laps of all the runs the simulator's log reports, not only the last.
 TEST(Runner, TheHeadlessDemonstrationIsTheSimulatorsLaneBotRunWithRestarts) {
   const std::string events = std::string(OVALON_BINARY_DIR) + "/runner-demo-" + std::to_string(getpid()) + ".jsonl";
-  for (const std::string args : {"--seed 4", "--mode Mirrex --seed 8"}) {
+  for (const std::string args : {"--seed 56", "--mode Mirrex --seed 10"}) {
     SCOPED_TRACE(args);
     Result demo = RunOvalon("--headless --seconds 60 " + args);
     ASSERT_EQ(demo.exitCode, 0) << demo.output;

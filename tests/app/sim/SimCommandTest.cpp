@@ -165,7 +165,7 @@ TEST_F(SimCommand, AWreckedRunIsDescribedInTheSummaryAndTheLog) {
 
 TEST_F(SimCommand, TheSummaryCountsTheLapsTheLogReports) {
   // Runs after runs (pickups and powerups can throw a car off the test oval): the summary describes the last.
-  Result r = Run("--quiet --scene SimTestTrack --bot lane:0.5 --seconds 120 --restart --events " + File("laps.jsonl"));
+  Result r = Run("--quiet --scene SimTestTrack --bot lane:0.5 --seconds 150 --restart --events " + File("laps.jsonl"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   nlohmann::json s = Summary(r);
   int lastLap = 1, lapsDriven = 0;

@@ -84,10 +84,10 @@ TEST_F(PlayerControllerTest, HandlingFollowsTheMode) {
   EXPECT_FLOAT_EQ(controller->baseGrip(), 5);
   EXPECT_FLOAT_EQ(controller->downforceGrip(), 0.25f);
   EXPECT_FLOAT_EQ(controller->rotationScalingFactor(), 0.045f);
-  for (Mode m : {Mode::Ovalon, Mode::Mirrex}) {
+  for (auto [m, downforce] : {std::pair{Mode::Ovalon, 0.8f}, std::pair{Mode::Mirrex, 1.0f}}) {
     RunState::SetMode(m);
     EXPECT_FLOAT_EQ(controller->baseGrip(), 20);
-    EXPECT_FLOAT_EQ(controller->downforceGrip(), 1);
+    EXPECT_FLOAT_EQ(controller->downforceGrip(), downforce);
     EXPECT_FLOAT_EQ(controller->rotationScalingFactor(), 0.03f);
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/Button.h"
@@ -102,6 +103,9 @@ TEST_F(GameplaySceneTest, StartsInTheMenuWithEveryManagerTunedFromTheAssets) {
   EXPECT_EQ(GameModes::Get(GameMode::Mirrex).startTheta, modes["Mirrex"]["startTheta"].get<float>());
   EXPECT_EQ(GameModes::Get(GameMode::Mirrex).highScoreKey, "HIGH_SCORE_MIRREX");
   EXPECT_TRUE(GameModes::Get(GameMode::Dustara).dirt && GameModes::Get(GameMode::Mirrex).rightTurn);
+  // The cars' rigid bodies carry their tuning.
+  ASSERT_TRUE(PlayerController::instance && PlayerController::instance->m_rigidbody);
+  EXPECT_EQ(PlayerController::instance->m_rigidbody->angularDrag(), tuning.playerCar.angularDrag);
   EXPECT_EQ(TrackManager::instance->maxZRadius, track.maxZRadius);
   EXPECT_EQ(TrackManager::instance->pitLaneXRadius, track.pitLaneXRadius);
   EXPECT_GE(SoundManager::instance->CrashSounds.size(), 2u);

@@ -87,6 +87,7 @@ TEST(SceneAssets, ABadEditIsRefusedNamingTheFileAndTheField) {
       {"tuning", [](nlohmann::json& j) { j["modes"]["Mirrex"]["turn"] = "sideways"; }, "turn"},
       {"tuning", [](nlohmann::json& j) { j["modes"].erase("Ovalon"); }, "Ovalon"},
       {"tuning", [](nlohmann::json& j) { j["colors"]["racers"] = {{1, "red", 0}}; }, "racers"},
+      {"tuning", [](nlohmann::json& j) { j["racer"]["angularDrag"] = -1; }, "angularDrag"},
       {"spawner", [](nlohmann::json& j) { j["maxSpeedVariance"] = 0.5; }, "maxSpeedVariance"},
       {"spawner", [](nlohmann::json& j) { j["powerupCount"] = 0; }, "powerupCount"},
       {"spawner", [](nlohmann::json& j) { j["pitLane"]["entranceWidth"] = 1.5; }, "entranceWidth"},

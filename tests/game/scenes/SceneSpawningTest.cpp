@@ -9,6 +9,8 @@
 
 #include "SceneFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
 #include "game/cars/CarPhysics.h"
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
@@ -270,8 +272,9 @@ TEST_F(SceneSpawningTest, ASteadyRunWithAFullFieldAllocatesNothing) {
   HoldTheMiddleLane();
   const int objects = SceneManager::GetActiveScene()->objectCount();
   // Warm-up: every pool used, every racer come and gone, every clock digit drawn once, every message slot
-  // has shown a long message, the physics has met its biggest pile-up.
-  Drive(120);
+  // has shown a long message, the lap counter has reached two digits, the physics has met its biggest
+  // pile-up.
+  Drive(150);
   // A fresh save: the first count of a statistic stores its key, once in a player's life; counts a run
   // makes only now and then are made here once, as a player's save already holds them.
   for (const IntStatistic* stat : {&Statistics::PitStops, &Statistics::CratesCollected, &Statistics::CarsWrecked,
@@ -282,6 +285,17 @@ TEST_F(SceneSpawningTest, ASteadyRunWithAFullFieldAllocatesNothing) {
                                    &Statistics::FreezesUsed, &Statistics::MagnetsUsed, &Statistics::TurbosUsed})
     *stat += 0;
   for (const DoubleStatistic* stat : {&Statistics::AirTime, &Statistics::OilTime}) *stat += 0;
+  // Every letter a bonus message could show has been measured and drawn once at the size it is drawn at (a run that
+  // has yet to score some bonus would meet its letters for the first time here, once in a player's life).
+  std::vector<Text*> texts;
+  FindObjectsOfType(texts, true);
+  for (Text* text : texts)
+    if (Font* font = text->activeFont(); font && text->appliedFontSize() > 0 && text->gameObject()->name == "Bonus")
+      for (char32_t c = 32; c < 127; ++c)
+        for (bool bold : {false, true}) {
+          font->GetAdvance(c, text->appliedFontSize(), bold);
+          font->GetGlyph(c, text->appliedFontSize(), bold);
+        }
   size_t mostRacers = 0, mostCoins = 0;
   int64_t allocations = 0;
   const int64_t steps = Time::fixedStepCount();

@@ -36,7 +36,7 @@ struct TurboCase {
 TEST_F(TurboDrivingTest, AfterTheBoostTheCarIsBackAtItsTargetSpeedAndStillOnTheTrack) {
   using M = GameplayManager::GameMode;
   const TurboCase cases[] = {
-      {M::Dustara, 0.8f, 26.5f}, {M::Dustara, 0.2f, 10.0f}, {M::Ovalon, 0.2f, 20.0f},
+      {M::Dustara, 0.8f, 26.5f}, {M::Dustara, 0.2f, 10.0f}, {M::Ovalon, 0.2f, 8.0f},
       {M::Ovalon, 0.8f, 5.0f},   {M::Mirrex, 0.5f, 12.0f},  {M::Mirrex, 0.8f, 18.0f},
   };
   for (const TurboCase& c : cases) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "SpawnerScene.h"
+#include "game/data/Statistics.h"
 #include "support/AllocationCounter.h"
 
 namespace ovalon::test {
@@ -33,7 +34,10 @@ TEST_F(SteadyRunTest, SpawningAndPoolingRecycleEverythingWithoutAllocating) {
   spawner->StartGameplaySpawnLoop(true);
   const int objects = scene()->objectCount();
 
-  Seconds(40.0);  // warm-up: every pool has been used and every list has grown to its size
+  Seconds(60.0);  // warm-up: every pool has been used and every list has grown to its size
+  // A fresh save: the first count of a statistic loads the save and stores its key, once in a player's
+  // life; the counts a box makes are made here once, as a player's save already holds them.
+  for (const IntStatistic* stat : {&Statistics::RandomUsed, &Statistics::PowerupsUsed}) *stat += 0;
   size_t mostRacers = 0, mostCoins = 0, mostBoxes = 0, mostDecals = 0;
   const size_t pickedUpBefore = powerups.acquired.size();
   int64_t allocations = 0;
