@@ -66,7 +66,7 @@ GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, Menu
   screens.overlay = motion;
 
   GameObject* bar = CreateUIObject("HealthBar", r, {0, 1}, {210, -40}, {300, 24});
-  Plate(bar, kShade);
+  EdgedPlate(bar, kShade);
   Slide(motion, bar, kLeft);
   Image* fill = Plate(CreateUIObject("Fill", bar->transform(), {0.5f, 0.5f}, {0, 0}, {292, 16}), {0.3f, 0.8f, 0.4f, 1});
   fill->type = Image::Type::Filled;
@@ -117,7 +117,7 @@ GameObject* BuildGameplay(Scene& scene, Transform* ui, RunScreens& screens, Menu
 
   // The run's cash so far, with its caption.
   GameObject* cashPlate = CreateUIObject("CashPlate", r, {1, 1}, {-190, -44}, {200, 60});
-  Plate(cashPlate, kShade);
+  EdgedPlate(cashPlate, kShade);
   Slide(motion, cashPlate, kRight);
   AddLabel(CreateUIObject("Caption", cashPlate->transform(), {0.5f, 1}, {0, -11}, {190, 18}), "RUN CASH", 14, kGold,
            FontStyle::Bold);

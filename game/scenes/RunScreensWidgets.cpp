@@ -22,6 +22,13 @@ Image* Plate(GameObject* go, Color color) {
   return image;
 }
 
+Image* EdgedPlate(GameObject* go, Color fill, Color edge, float width) {
+  Plate(go, edge);
+  GameObject* face = CreateUIObject("Face", go->transform());
+  face->GetComponent<RectTransform>()->Stretch(width, width, width, width);
+  return Plate(face, fill);
+}
+
 Button* MakeButton(GameObject* go, Color face, Image** faceOut) {
   Image* image = go->AddComponent<Image>();
   image->color = face;
