@@ -1,6 +1,8 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +12,13 @@
 namespace ovalon {
 
 namespace {
+// The subtrees whose parent changed, one list per nesting level (a callback may move other objects), kept
+// so that moving an object allocates nothing once the lists have grown.
+std::deque<std::vector<GameObject*>>& SubtreeLists() {
+  static auto* lists = new std::deque<std::vector<GameObject*>>();
+  return *lists;
+}
+size_t g_subtreeDepth = 0;
 uint64_t g_stamp = 0;
 
 float SafeDiv(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
@@ -205,10 +214,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Engine::NotifyStructureChanged();
   go->PropagateActivation();
-  std::vector<GameObject*> subtree;
+  auto& lists = SubtreeLists();
+  if (g_subtreeDepth == lists.size()) lists.emplace_back();
+  std::vector<GameObject*>& subtree = lists[g_subtreeDepth++];
+  subtree.clear();
   go->CollectSubtree(subtree);
   for (GameObject* o : subtree)
     for (int i = 0; i < o->componentCount(); ++i) o->GetComponentAt(i)->OnTransformParentChanged();
+  subtree.clear();
+  --g_subtreeDepth;
 }
 
 int Transform::GetSiblingIndex() const {

@@ -16,7 +16,7 @@ Canvas* GraphicRaycaster::canvas() const {
 }
 
 void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& out) {
-  if (!isActiveAndEnabled()) return;
+  if (!isActiveAndEnabled() || isInputHeld()) return;
   Canvas* c = canvas();
   if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) return;
   const size_t first = out.size();

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "game/presentation/ActionCamera.h"
 #include "game/presentation/CameraManager.h"
+#include "game/presentation/FieldOfViewFit.h"
 #include "game/presentation/PivotCam.h"
 
 namespace ovalon {
@@ -15,9 +16,16 @@ void MenuOrbit::Update() { transform()->Rotate({0, degreesPerSecond * Time::unsc
 
 namespace {
 
+// A narrow window opens the camera's vertical angle so the view keeps its width.
+void FitNarrowScreens(GameObject& go, Camera& camera) {
+  auto* fit = go.AddComponent<FieldOfViewFit>();
+  fit->camera = &camera;
+  fit->verticalFov = camera.fieldOfView;
+}
+
 // The rig's camera, a child of the rig at a local pose looking at a local point.
 Camera* AddCamera(Scene& scene, GameObject* rig, const TrackTuning& track, Vector3 localPosition, Vector3 lookAt,
-                  float fieldOfView) {
+                  float fieldOfView, bool fitNarrowScreens = true) {
   GameObject* go = scene.CreateGameObject("Camera", rig->transform());
   go->tag = "MainCamera";
   go->transform()->SetLocalPosition(localPosition);
@@ -31,6 +39,7 @@ Camera* AddCamera(Scene& scene, GameObject* rig, const TrackTuning& track, Vecto
   camera->farClipPlane = 1500.0f;
   go->AddComponent<CameraManager>()->camera = camera;
   go->AddComponent<AudioListener>();
+  if (fitNarrowScreens) FitNarrowScreens(*go, *camera);
   return camera;
 }
 
@@ -58,6 +67,7 @@ CameraRigObjects CameraRigs::Build(Scene& scene, const GameTuning& tuning, const
     camera->farClipPlane = 1500.0f;
     go->AddComponent<CameraManager>()->camera = camera;
     go->AddComponent<AudioListener>();
+    FitNarrowScreens(*go, *camera);
   }
 
   // The garage's orbit round the car.
@@ -65,7 +75,8 @@ CameraRigObjects CameraRigs::Build(Scene& scene, const GameTuning& tuning, const
   out.pivotCam = out.carChooser->AddComponent<PivotCam>();
   out.pivotCam->target = playerCar;
   out.pivotCam->m_camera =
-      AddCamera(scene, out.carChooser, track, {0, c.pivotHeight, -c.pivotDistance}, {0, 0.7f, 0}, out.pivotCam->maxFOV);
+      AddCamera(scene, out.carChooser, track, {0, c.pivotHeight, -c.pivotDistance}, {0, 0.7f, 0}, out.pivotCam->maxFOV,
+                /*fitNarrowScreens=*/false);  // the garage's pinch sets its own angle
 
   // The menu's overview: high above the stands, circling the oval.
   out.menu = scene.CreateGameObject("MenuCamera");

@@ -1,14 +1,18 @@
 // The screens on every window shape from 9:16 portrait to 21:9: the canvas keeps a design area that fits the
 // screen, every widget of the menu, the run's overlay and the run-ended screen lies inside the window, and
-// the ones that share a corner or a row do not run into one another.
+// the ones that share a corner or a row do not run into one another; the chase camera sees wide enough.
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "SceneFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/presentation/CameraManager.h"
 #include "game/scenes/ScreenFit.h"
 
 namespace ovalon::test {
@@ -89,6 +93,12 @@ TEST_F(ScreenLayoutTest, TheMenuTheRunsOverlayAndTheRunEndedScreenFitEveryWindow
            {g + "CashPlate", g + "Pause"},
            {g + "Time", g + "CashPlate"},
            {g + "Speed", g + "Powerups"}});
+    // The chase camera sees well to both sides of the car, in portrait too.
+    const Camera* chase = CameraManager::CurrentCamera();
+    ASSERT_NE(chase, nullptr);
+    const float across =
+        2.0f * std::atan(std::tan(chase->fieldOfView * 0.5f * Mathf::Deg2Rad) * chase->aspect()) * Mathf::Rad2Deg;
+    EXPECT_GT(across, 55.0f);
 
     GM::instance->StopRun();
     Show(s);
