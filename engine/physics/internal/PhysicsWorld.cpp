@@ -245,6 +245,7 @@ PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
   m_bullet = MakeBulletWorldParts<ContactSolver>();
   m_boxMeshDispatch =
       std::make_unique<BoxMeshDispatch>(*m_bullet.dispatcher, *m_bullet.configuration, &m_groundSupport);
+  m_compoundMeshDispatch = std::make_unique<CompoundMeshDispatch>(*m_bullet.dispatcher, *m_bullet.configuration);
   m_world = std::make_unique<World>(m_bullet.dispatcher.get(), m_bullet.broadphase.get(), m_bullet.solver.get(),
                                     m_bullet.configuration.get(), m_groundSupport);
   m_filter = std::make_unique<Filter>();
