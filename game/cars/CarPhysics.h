@@ -104,6 +104,9 @@ class CarPhysics : public Behaviour {
   void Wreck(WreckCause cause);
   void UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDown);
   bool UpdateOil(bool leftDown, bool rightDown);
+  // Which side each wheel is on, worked out once a step for the skids and the oil.
+  void FindWheelSides();
+  std::vector<bool> m_wheelOnRight;
 };
 
 }  // namespace ovalon

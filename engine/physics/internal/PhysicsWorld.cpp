@@ -208,6 +208,19 @@ class PhysicsWorld::World final : public btDiscreteDynamicsWorld {
     }
   }
 
+  // Bullet works out each body's pose at the end of the step here, only to see whether it moves far
+  // enough for a swept contact; no body of ours asks for those, so only what it resets stays.
+  void createPredictiveContacts(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+
   void performDiscreteCollisionDetection() override {
     m_support.Clear();
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
