@@ -211,7 +211,7 @@ void CarPhysics::UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDow
 
 void CarPhysics::FindWheelSides() {
   const size_t n = TireSmokePositions.size();
-  if (m_wheelOnRight.size() != n) m_wheelOnRight.assign(n, false);
+  if (m_wheelOnRight.size() != n) m_wheelOnRight.assign(n, 0);
   for (size_t i = 0; i < n; ++i) m_wheelOnRight[i] = m_carBody && m_carBody->GetIsRightWheel(static_cast<int>(i));
 }
 
@@ -265,7 +265,7 @@ void CarPhysics::ApplyCarBody() {
   DirtParticles.assign(n, nullptr);
   OilEffects.assign(n, nullptr);
   wheelInOil.assign(n, false);
-  m_wheelOnRight.assign(n, false);
+  m_wheelOnRight.assign(n, 0);
   TireSmokePositions.assign(n, Vector3::zero());
   for (size_t i = 0; i < n; ++i) {
     Vector3 p = m_transform->InverseTransformPoint(m_carBody->wheels[i]->position());
