@@ -134,6 +134,7 @@ void CarPhysics::DoUpdate() {
     }
 
     // 7, 8. Skids and oil.
+    FindWheelSides();
     UpdateSkids(worldVelocity, leftDown, rightDown);
     const bool inOil = UpdateOil(leftDown, rightDown);
     const float o = inOil ? 1.0f : oilAmount - dt;
@@ -196,7 +197,7 @@ void CarPhysics::UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDow
       continue;
     }
     const bool front = m_carBody && m_carBody->GetIsFrontWheel(wheel);
-    const bool sideDown = (m_carBody && m_carBody->GetIsRightWheel(wheel)) ? rightDown : leftDown;
+    const bool sideDown = m_wheelOnRight[i] ? rightDown : leftDown;
     if ((front ? frontSlide : rearSlide) > 1 && sideDown) {
       if (gm) TireSmoke[i] = gm->RequestTireSmoke(TireSmoke[i], m_transform, at, false);
       skidAmount += 1;
@@ -208,11 +209,17 @@ void CarPhysics::UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDow
   if (n > 0) skidAmount /= static_cast<float>(n);
 }
 
+void CarPhysics::FindWheelSides() {
+  const size_t n = TireSmokePositions.size();
+  if (m_wheelOnRight.size() != n) m_wheelOnRight.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) m_wheelOnRight[i] = m_carBody && m_carBody->GetIsRightWheel(static_cast<int>(i));
+}
+
 bool CarPhysics::UpdateOil(bool leftDown, bool rightDown) {
   if (!oilQuery) return false;
   bool found = false;
   for (size_t i = 0; i < TireSmokePositions.size(); ++i) {
-    const bool sideDown = (m_carBody && m_carBody->GetIsRightWheel(static_cast<int>(i))) ? rightDown : leftDown;
+    const bool sideDown = m_wheelOnRight[i] ? rightDown : leftDown;
     if (sideDown && oilQuery->InOilSpill(m_transform->TransformPoint(TireSmokePositions[i]))) {
       wheelInOil[i] = true;
       found = true;
@@ -258,6 +265,7 @@ void CarPhysics::ApplyCarBody() {
   DirtParticles.assign(n, nullptr);
   OilEffects.assign(n, nullptr);
   wheelInOil.assign(n, false);
+  m_wheelOnRight.assign(n, 0);
   TireSmokePositions.assign(n, Vector3::zero());
   for (size_t i = 0; i < n; ++i) {
     Vector3 p = m_transform->InverseTransformPoint(m_carBody->wheels[i]->position());

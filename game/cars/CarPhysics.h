@@ -4,6 +4,7 @@
 // removes sideways sliding with a grip that depends on speed and oil, decides whether the car is wrecked and
 // drives the tyre-smoke, dirt, oil and wreck-smoke effects. There are no wheels in the physics: two ground
 // probes and direct velocity changes.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -104,6 +105,9 @@ class CarPhysics : public Behaviour {
   void Wreck(WreckCause cause);
   void UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDown);
   bool UpdateOil(bool leftDown, bool rightDown);
+  // Which side each wheel is on, worked out once a step for the skids and the oil.
+  void FindWheelSides();
+  std::vector<uint8_t> m_wheelOnRight;
 };
 
 }  // namespace ovalon

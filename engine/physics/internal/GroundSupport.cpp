@@ -131,13 +131,31 @@ void GroundSupport::Solve(const btContactSolverInfo& info) {
 }
 
 void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btContactSolverInfo& info) {
-  btRigidBody& body = *contacts[0].body;
+  const btRigidBody& body = *contacts[0].body;
   if (!body.isActive()) return;  // asleep: not moved this step
+  const btVector3 one(1, 1, 1);
+  if (body.getLinearFactor() == one && body.getAngularFactor() == one) SolveBodyWith<true>(contacts, count, info);
+  else SolveBodyWith<false>(contacts, count, info);
+}
+
+template <bool kFree>
+void GroundSupport::SolveBodyWith(GroundContact* contacts, size_t count, const btContactSolverInfo& info) {
+  btRigidBody& body = *contacts[0].body;
   count = std::min(count, kMaxBodyContacts);
   const btScalar dt = info.m_timeStep;
   const btScalar invMass = body.getInvMass();
   const btMatrix3x3& invI = body.getInvInertiaTensorWorld();
   const btVector3 linearFactor = body.getLinearFactor(), angularFactor = body.getAngularFactor();
+  // A body free to move and turn every way (every car) has factors of one: the products are left out,
+  // which changes no bit of the answer.
+  const auto linear = [&](const btVector3& x) -> btVector3 {
+    if constexpr (kFree) return x;
+    else return x * linearFactor;
+  };
+  const auto angular = [&](const btVector3& x) -> btVector3 {
+    if constexpr (kFree) return x;
+    else return x * angularFactor;
+  };
   const btVector3 centre = body.getCenterOfMassPosition();
   btVector3 v = body.getLinearVelocity(), w = body.getAngularVelocity();
   btVector3 pushV(0, 0, 0), turnV(0, 0, 0);
@@ -150,7 +168,7 @@ void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btCon
     row.friction.setZero();
     row.push = row.accumulated = row.pushAccumulated = 0;
     const btVector3 rxn = row.r.cross(c.normal);
-    const btScalar k = invMass * (c.normal * linearFactor).dot(c.normal) + rxn.dot((invI * rxn) * angularFactor);
+    const btScalar k = invMass * linear(c.normal).dot(c.normal) + rxn.dot(angular(invI * rxn));
     row.inverseK = k > SIMD_EPSILON ? btScalar(1) / k : 0;
     // As Bullet's own contacts, measured from the resting depth: a corner still above it may close the gap
     // this step, one that bounces hard enough keeps its restitution, one that sinks in further is lifted by
@@ -170,8 +188,8 @@ void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btCon
   }
 
   const auto apply = [&](const Row& row, const btVector3& impulse, btVector3& lin, btVector3& ang) {
-    lin += impulse * linearFactor * invMass;
-    ang += (invI * row.r.cross(impulse)) * angularFactor;
+    lin += linear(impulse) * invMass;
+    ang += angular(invI * row.r.cross(impulse));
   };
   // Passes stop early once a whole pass changes no corner's speed by more than a tenth of a millimetre a
   // second (a car resting on its four corners settles in a few).
@@ -200,7 +218,7 @@ void GroundSupport::SolveBody(GroundContact* contacts, size_t count, const btCon
       if (slideSpeed < SIMD_EPSILON && row.friction.isZero()) continue;
       const btVector3 direction = slideSpeed > SIMD_EPSILON ? slide / slideSpeed : -row.friction.normalized();
       const btVector3 rxd = row.r.cross(direction);
-      const btScalar k = invMass * (direction * linearFactor).dot(direction) + rxd.dot((invI * rxd) * angularFactor);
+      const btScalar k = invMass * linear(direction).dot(direction) + rxd.dot(angular(invI * rxd));
       if (k <= SIMD_EPSILON) continue;
       btVector3 total = row.friction - direction * (slideSpeed / k);
       const btScalar size = total.length();

@@ -54,6 +54,8 @@ class GroundSupport {
 
  private:
   void SolveBody(GroundContact* contacts, size_t count, const btContactSolverInfo& info);
+  template <bool kFree>
+  void SolveBodyWith(GroundContact* contacts, size_t count, const btContactSolverInfo& info);
 
   std::vector<GroundContact> m_contacts;
   std::vector<const btRigidBody*> m_bodies;  // scratch: the bodies met while grouping

@@ -208,6 +208,19 @@ class PhysicsWorld::World final : public btDiscreteDynamicsWorld {
     }
   }
 
+  // Bullet works out each body's pose at the end of the step here, only to see whether it moves far
+  // enough for a swept contact; no body of ours asks for those, so only what it resets stays.
+  void createPredictiveContacts(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+
   void performDiscreteCollisionDetection() override {
     m_support.Clear();
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
@@ -245,6 +258,7 @@ PhysicsWorld::PhysicsWorld(const LayerMatrix& matrix, Vector3 gravity) {
   m_bullet = MakeBulletWorldParts<ContactSolver>();
   m_boxMeshDispatch =
       std::make_unique<BoxMeshDispatch>(*m_bullet.dispatcher, *m_bullet.configuration, &m_groundSupport);
+  m_compoundMeshDispatch = std::make_unique<CompoundMeshDispatch>(*m_bullet.dispatcher, *m_bullet.configuration);
   m_world = std::make_unique<World>(m_bullet.dispatcher.get(), m_bullet.broadphase.get(), m_bullet.solver.get(),
                                     m_bullet.configuration.get(), m_groundSupport);
   m_filter = std::make_unique<Filter>();

@@ -12,6 +12,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/internal/BoxMeshContacts.h"
+#include "engine/physics/internal/CompoundMeshContacts.h"
 #include "engine/physics/internal/BulletSetup.h"
 #include "engine/physics/internal/FlatGround.h"
 #include "engine/physics/internal/GroundSupport.h"
@@ -69,6 +70,7 @@ class PhysicsWorld {
   GroundSupport m_groundSupport;
   BulletWorldParts m_bullet;
   std::unique_ptr<BoxMeshDispatch> m_boxMeshDispatch;
+  std::unique_ptr<CompoundMeshDispatch> m_compoundMeshDispatch;
   std::unique_ptr<World> m_world;
   std::unique_ptr<Filter> m_filter;
   // The static flat meshes in the world: closest-hit rays meet them by their plane, not their triangles.
