@@ -20,6 +20,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "game/core/Singleton.h"
+#include "game/data/SaveKeys.h"
 
 namespace ovalon {
 
@@ -34,11 +35,11 @@ class GameSettings : public Singleton<GameSettings> {
   static constexpr int MIN_SLIDER = -32;
   static constexpr float SILENT_VOLUME = -1000.0f;
 
-  static constexpr const char* QUALITY_KEY = "QualityLevel";
-  static constexpr const char* GAMEPLAY_VOLUME_KEY = "Audio.Gameplay.Volume";
-  static constexpr const char* MUSIC_VOLUME_KEY = "Audio.Music.Volume";
-  static constexpr const char* FULLSCREEN_KEY = "Window.Fullscreen";
-  static constexpr const char* UNITS_KEY = "Units.Speed";
+  static constexpr const char* QUALITY_KEY = SaveKeys::QualityLevel;
+  static constexpr const char* GAMEPLAY_VOLUME_KEY = SaveKeys::GameplayVolume;
+  static constexpr const char* MUSIC_VOLUME_KEY = SaveKeys::MusicVolume;
+  static constexpr const char* FULLSCREEN_KEY = SaveKeys::Fullscreen;
+  static constexpr const char* UNITS_KEY = SaveKeys::SpeedUnits;
 
   struct QualityPreset {
     int enginePreset;

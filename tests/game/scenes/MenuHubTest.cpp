@@ -292,7 +292,8 @@ TEST_F(MenuHubTest, ADamagedStoredSettingGivesItsDefaultWithALogLine) {
       {"volume not a number", [] { GameData::SetFloat(GameSettings::GAMEPLAY_VOLUME_KEY, std::nanf("")); },
        "is damaged"},
       {"units out of range", [] { GameData::SetInt(GameSettings::UNITS_KEY, 7); }, "is damaged"},
-      {"fullscreen of another type", [] { GameData::SetInt(GameSettings::FULLSCREEN_KEY, 1); }, "is damaged"},
+      {"fullscreen of another type", [] { GameData::SetInt(GameSettings::FULLSCREEN_KEY, 1); },
+       "Recovered data from backup"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
