@@ -87,6 +87,9 @@ class GameSettings : public Singleton<GameSettings> {
   // Applied, stored and saved.
   void SetFullscreen(bool on);
   void SetUnits(SpeedUnits chosen);
+  // The window was switched by its own key: the choice is stored and saved (and the scene's settings, when
+  // there are some, follow), so that the next start opens the same way.
+  static void FullscreenSwitched(bool on);
 
   // What the mixer is given for a slider value.
   static float MixerVolume(float sliderValue) {

@@ -276,6 +276,16 @@ TEST_F(MenuHubTest, SettingsChangeFromTheKeyboardApplyAtOnceAndComeBackAfterARes
   EXPECT_EQ(db, GameSettings::SILENT_VOLUME);
   EXPECT_TRUE(settings->fullscreen);
   EXPECT_EQ(settings->units, SpeedUnits::Mph);
+
+  // The window's own key switches back to a window: the screen shows it, and the next start opens so.
+  GameSettings::FullscreenSwitched(false);
+  ASSERT_TRUE(Hub()->Open("Settings"));
+  Settle();
+  EXPECT_EQ(OnScreen<Text>("Settings/Body/Fullscreen/Toggle/Caption")->text, "Off");
+  Engine::Reset();
+  Restart();
+  LoadScene();
+  EXPECT_FALSE(GameSettings::instance->fullscreen);
 }
 
 TEST_F(MenuHubTest, ADamagedStoredSettingGivesItsDefaultWithALogLine) {
