@@ -29,6 +29,20 @@ void Write(Text* text, std::string_view value) {
   if (text && text->text != value) text->text.assign(value);
 }
 
+// The number square: the picture when there is one, else the digits painted in the number's colour.
+void ShowNumber(const ScrollingTicker::Ticker& tile, const SpritePtr& sprite, std::string_view digits, Color color) {
+  if (tile.number) {
+    tile.number->sprite = sprite;
+    tile.number->color = color;
+    // Without a picture the image would only be a plain square over the digits.
+    tile.number->SetEnabled(sprite != nullptr || !tile.digits);
+  }
+  if (tile.digits) {
+    Write(tile.digits, sprite ? std::string_view() : digits);
+    tile.digits->color = color;
+  }
+}
+
 std::string Points(int score) { return NumberFormat::N(static_cast<int64_t>(score)) + " pts"; }
 
 }  // namespace
@@ -59,9 +73,19 @@ void ScrollingTicker::DefaultTile(GameObject& tile) {
   numberBackground->AddComponent<Image>()->raycastTarget = false;
   GameObject* number = CreateUIObject("Number", numberBackground);
   number->GetComponent<RectTransform>()->Stretch(4, 4, 4, 4);
-  Image* digits = number->AddComponent<Image>();
-  digits->preserveAspect = true;
-  digits->raycastTarget = false;
+  Image* picture = number->AddComponent<Image>();
+  picture->preserveAspect = true;
+  picture->raycastTarget = false;
+  GameObject* digits = CreateUIObject("Digits", numberBackground);
+  digits->GetComponent<RectTransform>()->Stretch(2, 2, 2, 2);
+  Text* painted = digits->AddComponent<Text>();
+  painted->alignment = TextAnchor::MiddleCenter;
+  painted->fontStyle = FontStyle::Bold;
+  painted->horizontalOverflow = HorizontalWrapMode::Overflow;
+  painted->resizeTextForBestFit = true;
+  painted->resizeTextMinSize = 14;
+  painted->resizeTextMaxSize = 34;
+  painted->raycastTarget = false;
 }
 
 int TickerStandings::PlayerScore() const { return GameData::GetHighScore(RunState::mode()); }
@@ -73,6 +97,11 @@ void ScrollingTicker::SetPaintColor(Color color) {
 
 void ScrollingTicker::SetNumberSprite(SpritePtr sprite) {
   s_number = std::move(sprite);
+  s_dirty = true;
+}
+
+void ScrollingTicker::SetNumberText(std::string_view digits) {
+  s_numberText.assign(digits);
   s_dirty = true;
 }
 
@@ -102,6 +131,7 @@ void ScrollingTicker::BuildTiles(int count) {
     tile.info = Under<Text>(tile.gameObject, "Background/Info");
     tile.numberBackground = Under<Image>(tile.gameObject, "Background/Number Background");
     tile.number = Under<Image>(tile.gameObject, "Background/Number Background/Number");
+    tile.digits = Under<Text>(tile.gameObject, "Background/Number Background/Digits");
     if (!tile.place || !tile.name || !tile.info || !tile.numberBackground || !tile.number)
       Log::Warning("ScrollingTicker: the tile template lacks one of its texts or images");
     Write(tile.place, std::to_string(tickers.size() + 1));
@@ -137,20 +167,14 @@ void ScrollingTicker::UpdateTicker(bool withProgress) {
       Write(tile.name, "You");
       Write(tile.info, Points(player));
       if (tile.numberBackground) tile.numberBackground->color = s_paintColor;
-      if (tile.number) {
-        tile.number->sprite = s_number;
-        tile.number->color = Color::white();
-      }
+      ShowNumber(tile, s_number, s_numberText, Color::white());
       continue;
     }
     const TickerRival rival = standings->Rival(next++);
     Write(tile.name, rival.name);
     Write(tile.info, Points(rival.score));
     if (tile.numberBackground) tile.numberBackground->color = rival.backgroundColor;
-    if (tile.number) {
-      tile.number->sprite = rival.number;
-      tile.number->color = rival.numberColor;
-    }
+    ShowNumber(tile, rival.number, rival.numberText, rival.numberColor);
   }
   s_dirty = false;
 }
