@@ -52,7 +52,17 @@ void ScrollingTicker::DefaultTile(GameObject& tile) {
   tile.AddComponent<RectTransform>()->SetSizeDelta({360, 64});
   GameObject* background = CreateUIObject("Background", &tile);
   background->GetComponent<RectTransform>()->Stretch(4, 4, 4, 4);
-  background->AddComponent<Image>()->color = {0.08f, 0.09f, 0.12f, 0.9f};
+  background->AddComponent<Image>()->color = {0.1f, 0.11f, 0.15f, 0.92f};
+  // A light rule along the tile's foot keeps the band's edge where a dark sky would swallow the tile.
+  GameObject* rule = CreateUIObject("Rule", background);
+  RectTransform* ruleRect = rule->GetComponent<RectTransform>();
+  ruleRect->SetAnchors({0, 0}, {1, 0});
+  ruleRect->SetPivot({0.5f, 0});
+  ruleRect->SetAnchoredPosition({0, 0});
+  ruleRect->SetSizeDelta({0, 3});
+  Image* ruleImage = rule->AddComponent<Image>();
+  ruleImage->color = {1.0f, 0.78f, 0.25f, 0.85f};
+  ruleImage->raycastTarget = false;
   auto text = [background](const char* name, float left, float right, TextAnchor alignment, int size) {
     GameObject* go = CreateUIObject(name, background);
     go->GetComponent<RectTransform>()->Stretch(left, 0, right, 0);
