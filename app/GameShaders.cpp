@@ -160,8 +160,9 @@ void main() {
 )";
 
 // Between the shade colour and the lit colour by the light's angle, a highlight towards the light and a
-// bright rim where the surface turns away from the eye (the CPU form does the same per vertex).
-const char* const kGold = R"(#version 330 core
+// bright rim where the surface turns away from the eye (the CPU form does the same per vertex), all under
+// the pickups' light.
+const char* const kGold = R"(
 in vec2 vUV;
 in vec3 vNormal;
 in vec3 vWorld;
@@ -169,7 +170,6 @@ uniform sampler2D _MainTex;
 uniform vec4 _LitColor;
 uniform vec4 _ShadeColor;
 uniform vec4 _HighlightColor;
-uniform vec4 _LightDirection;
 uniform vec3 ovalon_CameraPosition;
 out vec4 fragColor;
 void main() {
@@ -181,9 +181,39 @@ void main() {
   float glint = pow(max(dot(n, normalize(l + v)), 0.0), 24.0);
   float rim = pow(1.0 - abs(dot(n, v)), 3.0) * 0.45;
   vec3 c = min(mix(_ShadeColor.rgb, _LitColor.rgb, ndl) + _HighlightColor.rgb * (glint + rim), vec3(1.0));
-  fragColor = vec4(c * texture(_MainTex, vUV).rgb, 1.0);
+  fragColor = vec4(c * ovalon_PickupLight(vWorld) * texture(_MainTex, vUV).rgb, 1.0);
 }
 )";
+
+// The powerup boxes: their painted colours under the pickups' light.
+const char* const kPainted = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(_MainTex, vUV) * _Color * vColor;
+  fragColor = vec4(c.rgb * ovalon_PickupLight(vWorld), c.a);
+}
+)";
+
+// The pickups' light (LookShaders::PickupLight): the ambient from above and the sides, the sun by its
+// height and the floodlight on an upward face, over a glow of the pickup's own.
+const char* const kPickupLight = R"(
+vec3 ovalon_PickupLight(vec3 world) {
+  vec3 base = 0.5 * (_AmbientSky.rgb + _AmbientEquator.rgb) +
+              _LightColor.rgb * max(-normalize(_LightDirection.xyz).y, 0.0);
+  vec3 light = clamp(base + ovalon_Flood(vec3(0.0, 1.0, 0.0), world), 0.0, 1.0);
+  return PICKUP_GLOW + (1.0 - PICKUP_GLOW) * light;
+}
+)";
+
+std::string UnderPickupLight(const char* main) {
+  return std::string("#version 330 core\n#define PICKUP_GLOW ") + std::to_string(LookShaders::kPickupGlow) + "\n" +
+         GLShaderLibrary::LightingSource() + kPickupLight + main;
+}
 
 }  // namespace
 
@@ -193,12 +223,12 @@ void RegisterGameShaders() {
   RegisterStadiumShaders();
   GLShaderForm painted;
   painted.vertexSource = GLShaderLibrary::StandardVertexSource();
-  painted.fragmentSource = GLShaderLibrary::VertexColorFragmentSource();
+  painted.fragmentSource = UnderPickupLight(kPainted);
   GLShaderLibrary::Register(LookShaders::Painted, painted);
 
   GLShaderForm gold;
   gold.vertexSource = kGoldVertex;
-  gold.fragmentSource = kGold;
+  gold.fragmentSource = UnderPickupLight(kGold);
   GLShaderLibrary::Register(LookShaders::Gold, gold);
 
   GLShaderForm car;

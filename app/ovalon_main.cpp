@@ -77,6 +77,8 @@ int RunWindow(const ovalon::PlatformOptions& options, const GameOptions& game, i
   ovalon::Random::InitState(seed);
   ovalon::GameSettings::applyFullscreen = [&window](bool on) { window.SetFullscreen(on); };
   ovalon::GameSettings::readFullscreen = [&window] { return window.fullscreen(); };
+  // F11 changes the stored choice as the settings screen's button does; --fullscreen alone stores nothing.
+  window.onFullscreenKey = [](bool on) { ovalon::GameSettings::FullscreenSwitched(on); };
   ovalon::SimInput input;
   LoadScene(game, input);
   int code = window.Run();

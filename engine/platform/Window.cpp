@@ -145,7 +145,11 @@ bool Window::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     if (m_input.Handle(e)) {
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!m_fullscreen);
+        if (e.key.keysym.sym == SDLK_F11) {
+          const bool before = m_fullscreen;
+          SetFullscreen(!m_fullscreen);
+          if (m_fullscreen != before && onFullscreenKey) onFullscreenKey(m_fullscreen);
+        }
         if (e.key.keysym.sym == SDLK_F12) m_screenshotRequested = true;
       }
       continue;

@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class Window {
   bool isOpen() const { return m_window != nullptr; }
   void SetFullscreen(bool fullscreen);
   bool fullscreen() const { return m_fullscreen; }
+  // Hears F11 switch the window, with what it shows now (not SetFullscreen's own calls).
+  std::function<void(bool fullscreen)> onFullscreenKey;
   // Saves the frame being drawn (between the render and the swap) to a PNG.
   bool CaptureFrame(const std::string& path);
   int drawableWidth() const { return m_drawableW; }

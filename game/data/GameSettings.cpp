@@ -89,6 +89,11 @@ void GameSettings::SetUnits(SpeedUnits chosen) {
   GameData::SetInt(UNITS_KEY, static_cast<int>(chosen), true);
 }
 
+void GameSettings::FullscreenSwitched(bool on) {
+  if (GameSettings* settings = instance) settings->fullscreen = on;
+  GameData::SetBool(FULLSCREEN_KEY, on, true);
+}
+
 bool GameSettings::StoredFullscreen() { return StoredBool(FULLSCREEN_KEY, false); }
 
 int GameSettings::Speed(float metresPerSecond, SpeedUnits units) {

@@ -20,6 +20,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "game/core/Singleton.h"
+#include "game/data/SaveKeys.h"
 
 namespace ovalon {
 
@@ -34,11 +35,11 @@ class GameSettings : public Singleton<GameSettings> {
   static constexpr int MIN_SLIDER = -32;
   static constexpr float SILENT_VOLUME = -1000.0f;
 
-  static constexpr const char* QUALITY_KEY = "QualityLevel";
-  static constexpr const char* GAMEPLAY_VOLUME_KEY = "Audio.Gameplay.Volume";
-  static constexpr const char* MUSIC_VOLUME_KEY = "Audio.Music.Volume";
-  static constexpr const char* FULLSCREEN_KEY = "Window.Fullscreen";
-  static constexpr const char* UNITS_KEY = "Units.Speed";
+  static constexpr const char* QUALITY_KEY = SaveKeys::QualityLevel;
+  static constexpr const char* GAMEPLAY_VOLUME_KEY = SaveKeys::GameplayVolume;
+  static constexpr const char* MUSIC_VOLUME_KEY = SaveKeys::MusicVolume;
+  static constexpr const char* FULLSCREEN_KEY = SaveKeys::Fullscreen;
+  static constexpr const char* UNITS_KEY = SaveKeys::SpeedUnits;
 
   struct QualityPreset {
     int enginePreset;
@@ -86,6 +87,9 @@ class GameSettings : public Singleton<GameSettings> {
   // Applied, stored and saved.
   void SetFullscreen(bool on);
   void SetUnits(SpeedUnits chosen);
+  // The window was switched by its own key: the choice is stored and saved (and the scene's settings, when
+  // there are some, follow), so that the next start opens the same way.
+  static void FullscreenSwitched(bool on);
 
   // What the mixer is given for a slider value.
   static float MixerVolume(float sliderValue) {

@@ -35,6 +35,8 @@ const Rule kRules[] = {
     {SaveKeys::QualityLevel, false, Of(T::Int), false},
     {SaveKeys::GameplayVolume, false, Of(T::Float), false},
     {SaveKeys::MusicVolume, false, Of(T::Float), false},
+    {SaveKeys::Fullscreen, false, Of(T::Bool), false},
+    {SaveKeys::SpeedUnits, false, Of(T::Int), false},
     {SaveKeys::SelectedCar, false, Of(T::String), false},
     {SaveKeys::RookieCrates, false, Of(T::Int), true},
     {SaveKeys::ContenderCrates, false, Of(T::Int), true},

@@ -36,6 +36,11 @@ inline constexpr int QualityLevelDefault = 2;
 inline constexpr const char* GameplayVolume = "Audio.Gameplay.Volume";
 inline constexpr const char* MusicVolume = "Audio.Music.Volume";
 
+// bool, default false: the window opens fullscreen.
+inline constexpr const char* Fullscreen = "Window.Fullscreen";
+// int, default 0: the speed on the run's overlay in km/h (0) or mph (1).
+inline constexpr const char* SpeedUnits = "Units.Speed";
+
 // "PowerupUpgrades." + powerup + "." + upgrade: int level, default 0.
 inline constexpr const char* PowerupUpgradesPrefix = "PowerupUpgrades.";
 

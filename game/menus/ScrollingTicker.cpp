@@ -29,6 +29,20 @@ void Write(Text* text, std::string_view value) {
   if (text && text->text != value) text->text.assign(value);
 }
 
+// The number square: the picture when there is one, else the digits painted in the number's colour.
+void ShowNumber(const ScrollingTicker::Ticker& tile, const SpritePtr& sprite, std::string_view digits, Color color) {
+  if (tile.number) {
+    tile.number->sprite = sprite;
+    tile.number->color = color;
+    // Without a picture the image would only be a plain square over the digits.
+    tile.number->SetEnabled(sprite != nullptr || !tile.digits);
+  }
+  if (tile.digits) {
+    Write(tile.digits, sprite ? std::string_view() : digits);
+    tile.digits->color = color;
+  }
+}
+
 std::string Points(int score) { return NumberFormat::N(static_cast<int64_t>(score)) + " pts"; }
 
 }  // namespace
@@ -38,7 +52,17 @@ void ScrollingTicker::DefaultTile(GameObject& tile) {
   tile.AddComponent<RectTransform>()->SetSizeDelta({360, 64});
   GameObject* background = CreateUIObject("Background", &tile);
   background->GetComponent<RectTransform>()->Stretch(4, 4, 4, 4);
-  background->AddComponent<Image>()->color = {0.08f, 0.09f, 0.12f, 0.9f};
+  background->AddComponent<Image>()->color = {0.1f, 0.11f, 0.15f, 0.92f};
+  // A light rule along the tile's foot keeps the band's edge where a dark sky would swallow the tile.
+  GameObject* rule = CreateUIObject("Rule", background);
+  RectTransform* ruleRect = rule->GetComponent<RectTransform>();
+  ruleRect->SetAnchors({0, 0}, {1, 0});
+  ruleRect->SetPivot({0.5f, 0});
+  ruleRect->SetAnchoredPosition({0, 0});
+  ruleRect->SetSizeDelta({0, 3});
+  Image* ruleImage = rule->AddComponent<Image>();
+  ruleImage->color = {1.0f, 0.78f, 0.25f, 0.85f};
+  ruleImage->raycastTarget = false;
   auto text = [background](const char* name, float left, float right, TextAnchor alignment, int size) {
     GameObject* go = CreateUIObject(name, background);
     go->GetComponent<RectTransform>()->Stretch(left, 0, right, 0);
@@ -59,9 +83,19 @@ void ScrollingTicker::DefaultTile(GameObject& tile) {
   numberBackground->AddComponent<Image>()->raycastTarget = false;
   GameObject* number = CreateUIObject("Number", numberBackground);
   number->GetComponent<RectTransform>()->Stretch(4, 4, 4, 4);
-  Image* digits = number->AddComponent<Image>();
-  digits->preserveAspect = true;
-  digits->raycastTarget = false;
+  Image* picture = number->AddComponent<Image>();
+  picture->preserveAspect = true;
+  picture->raycastTarget = false;
+  GameObject* digits = CreateUIObject("Digits", numberBackground);
+  digits->GetComponent<RectTransform>()->Stretch(2, 2, 2, 2);
+  Text* painted = digits->AddComponent<Text>();
+  painted->alignment = TextAnchor::MiddleCenter;
+  painted->fontStyle = FontStyle::Bold;
+  painted->horizontalOverflow = HorizontalWrapMode::Overflow;
+  painted->resizeTextForBestFit = true;
+  painted->resizeTextMinSize = 14;
+  painted->resizeTextMaxSize = 34;
+  painted->raycastTarget = false;
 }
 
 int TickerStandings::PlayerScore() const { return GameData::GetHighScore(RunState::mode()); }
@@ -73,6 +107,11 @@ void ScrollingTicker::SetPaintColor(Color color) {
 
 void ScrollingTicker::SetNumberSprite(SpritePtr sprite) {
   s_number = std::move(sprite);
+  s_dirty = true;
+}
+
+void ScrollingTicker::SetNumberText(std::string_view digits) {
+  s_numberText.assign(digits);
   s_dirty = true;
 }
 
@@ -102,6 +141,7 @@ void ScrollingTicker::BuildTiles(int count) {
     tile.info = Under<Text>(tile.gameObject, "Background/Info");
     tile.numberBackground = Under<Image>(tile.gameObject, "Background/Number Background");
     tile.number = Under<Image>(tile.gameObject, "Background/Number Background/Number");
+    tile.digits = Under<Text>(tile.gameObject, "Background/Number Background/Digits");
     if (!tile.place || !tile.name || !tile.info || !tile.numberBackground || !tile.number)
       Log::Warning("ScrollingTicker: the tile template lacks one of its texts or images");
     Write(tile.place, std::to_string(tickers.size() + 1));
@@ -137,20 +177,14 @@ void ScrollingTicker::UpdateTicker(bool withProgress) {
       Write(tile.name, "You");
       Write(tile.info, Points(player));
       if (tile.numberBackground) tile.numberBackground->color = s_paintColor;
-      if (tile.number) {
-        tile.number->sprite = s_number;
-        tile.number->color = Color::white();
-      }
+      ShowNumber(tile, s_number, s_numberText, Color::white());
       continue;
     }
     const TickerRival rival = standings->Rival(next++);
     Write(tile.name, rival.name);
     Write(tile.info, Points(rival.score));
     if (tile.numberBackground) tile.numberBackground->color = rival.backgroundColor;
-    if (tile.number) {
-      tile.number->sprite = rival.number;
-      tile.number->color = rival.numberColor;
-    }
+    ShowNumber(tile, rival.number, rival.numberText, rival.numberColor);
   }
   s_dirty = false;
 }

@@ -4,10 +4,13 @@
 // the band one of a few alternative views is shown. Other screens may put their own title up for a while.
 //
 // Feeding it: the scene gives the band a tile template (a tile with "Background/Place", "Background/Name",
-// "Background/Info" texts and a "Background/Number Background" image with a "Number" image under it), the
+// "Background/Info" texts and a "Background/Number Background" image with a "Number" image under it, and
+// optionally a "Digits" text beside that image for a number that has no picture yet), the
 // parent the tiles scroll in, the title text and its transition group, the views, and the standings (the
 // rivals of the current mode, best first; the player's score is the mode's high score unless the standings
-// say otherwise). The player's tile takes its colour and number from SetPaintColor / SetNumberSprite.
+// say otherwise). The player's tile takes its colour and number from SetPaintColor / SetNumberSprite /
+// SetNumberText. A number with a picture shows the picture; one without is painted as digits in the number
+// colour on the tile's number square.
 // Refilling happens at Initialize, ForceTransitionIn, RefreshStandings, and in the next frame after the
 // player's colour or number changed. The band scrolls on the unscaled clock and allocates nothing per frame.
 #include <memory>
@@ -34,7 +37,9 @@ class UITransitionGroup;
 struct TickerRival {
   std::string_view name;
   int score = 0;
+  // The race number's picture (may be null) and its digits, painted when there is no picture.
   SpritePtr number;
+  std::string_view numberText;
   Color numberColor = Color::white();
   Color backgroundColor = Color::black();
 };
@@ -61,6 +66,7 @@ class ScrollingTicker : public Singleton<ScrollingTicker> {
     Text* info = nullptr;
     Image* numberBackground = nullptr;
     Image* number = nullptr;
+    Text* digits = nullptr;  // optional
   };
 
   // A plain tile of the right shape, 360 x 64 (the band's tile when the scene gives none).
@@ -93,6 +99,8 @@ class ScrollingTicker : public Singleton<ScrollingTicker> {
   // The player's tile, for every band (refilled in the next frame).
   static void SetPaintColor(Color color);
   static void SetNumberSprite(SpritePtr sprite);
+  static void SetNumberText(std::string_view digits);
+  static const std::string& numberText() { return s_numberText; }
   static Color paintColor() { return s_paintColor; }
   static const SpritePtr& number() { return s_number; }
   static bool dirty() { return s_dirty; }
@@ -139,6 +147,8 @@ class ScrollingTicker : public Singleton<ScrollingTicker> {
   static inline bool s_dirty = true;
   static inline Color s_paintColor = Color::white();
   static inline SpritePtr s_number;
+  // The race number a new livery starts with.
+  static inline std::string s_numberText = "000";
 };
 
 }  // namespace ovalon

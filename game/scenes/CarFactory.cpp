@@ -19,6 +19,7 @@
 #include "game/cars/PlayerHealth.h"
 #include "game/cars/RacerController.h"
 #include "game/customization/CarBody.h"
+#include "game/menus/ScrollingTicker.h"
 #include "game/presentation/GameClips.h"
 #include "game/scenes/MeshBuilder.h"
 #include "game/scenes/SceneArt.h"
@@ -212,6 +213,8 @@ GameObject* BuildPlayerCar(Scene& scene, const BodyStyle& body, const GameTuning
   car->AddComponent<RacerController>()->SetEnabled(false);
   car->AddComponent<WreckFire>();
   Instantiate(BodyTemplate(body, tuning.playerColor), car->transform());
+  // The standings band paints the player's tile in the car's colour.
+  ScrollingTicker::SetPaintColor(tuning.playerColor);
   return car;
 }
 

@@ -16,6 +16,7 @@ TickerRival TargetScoreStandings::Rival(int index) const {
   rival.name = target.name;
   rival.score = target.score;
   rival.number = target.number;
+  rival.numberText = target.numberText;
   rival.numberColor = target.numberColor;
   rival.backgroundColor = target.backgroundColor;
   return rival;

@@ -115,11 +115,15 @@ TEST_F(SaveCommand, PackRefusesWhatTheGameWouldNotAcceptNamingTheKey) {
       {R"({"key":"SelectedCar","type":"bool","value":true})", "SelectedCar"},
       {R"({"key":"PowerupUpgrades.Magnet.Duration","type":"float","value":1.0})", "PowerupUpgrades.Magnet.Duration"},
       {R"({"key":"Audio.Music.Volume","type":"double","value":0.5})", "Audio.Music.Volume"},
+      {R"({"key":"Window.Fullscreen","type":"int","value":1})", "Window.Fullscreen"},
+      {R"({"key":"Units.Speed","type":"bool","value":true})", "Units.Speed"},
       // What the game reads there, and keys it does not know, go in as they are.
       {R"({"key":"Cash","type":"int","value":0})", nullptr},
       {R"({"key":"Stat.Overtakes","type":"int","value":-2})", nullptr},
       {R"({"key":"Stat.TimeRaced","type":"double","value":12.5})", nullptr},
       {R"({"key":"Audio.Music.Volume","type":"float","value":-12.5})", nullptr},
+      {R"({"key":"Window.Fullscreen","type":"bool","value":true})", nullptr},
+      {R"({"key":"Units.Speed","type":"int","value":1})", nullptr},
       {R"({"key":"Something new","type":"double","value":-1.0})", nullptr},
   };
   for (const Case& c : cases) {

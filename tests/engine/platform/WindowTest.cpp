@@ -121,7 +121,10 @@ TEST_F(OnScreenWindow, TakesClicksTouchesKeysFocusResizeAndClose) {
   ASSERT_TRUE(window.Step());
   EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
 
-  // F11: fullscreen covers the display (1280 x 720 under the test's Xvfb), F11 again gives the window back.
+  // F11: fullscreen covers the display (1280 x 720 under the test's Xvfb), F11 again gives the window back;
+  // each switch is heard with what the window shows, SetFullscreen's own calls are not.
+  std::vector<bool> heard;
+  window.onFullscreenKey = [&heard](bool on) { heard.push_back(on); };
   key.key.keysym.sym = SDLK_F11;
   Push(key);
   for (int i = 0; i < 60 && Screen::width() != 1280; ++i) ASSERT_TRUE(window.Step());
@@ -132,6 +135,9 @@ TEST_F(OnScreenWindow, TakesClicksTouchesKeysFocusResizeAndClose) {
   for (int i = 0; i < 60 && Screen::width() != 640; ++i) ASSERT_TRUE(window.Step());
   EXPECT_FALSE(window.fullscreen());
   EXPECT_EQ(Screen::width(), 640);
+  window.SetFullscreen(true);
+  window.SetFullscreen(false);
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 
   SDL_SetWindowSize(window.sdlWindow(), 800, 500);
   for (int i = 0; i < 60 && Screen::width() != 800; ++i) ASSERT_TRUE(window.Step());

@@ -17,6 +17,8 @@ namespace {
 
 struct Field : TickerStandings {
   std::vector<std::pair<std::string, int>> rivals;
+  std::vector<std::string> digits;  // the rivals' race numbers, when given
+  SpritePtr picture;                // the third rival's number picture, when given
   int player = 0;
   int RivalCount() const override { return static_cast<int>(rivals.size()); }
   TickerRival Rival(int i) const override {
@@ -26,6 +28,8 @@ struct Field : TickerStandings {
     out.score = r.second;
     out.backgroundColor = {0.1f * static_cast<float>(i), 0, 0, 1};
     out.numberColor = {0, 0, 0.1f * static_cast<float>(i), 1};
+    if (static_cast<size_t>(i) < digits.size()) out.numberText = digits[static_cast<size_t>(i)];
+    if (i == 2) out.number = picture;
     return out;
   }
   int PlayerScore() const override { return player; }
@@ -72,6 +76,7 @@ class TickerTest : public UITest {
   void TearDown() override {
     ScrollingTicker::SetNumberSprite(nullptr);
     ScrollingTicker::SetPaintColor(Color::white());
+    ScrollingTicker::SetNumberText("000");
     UITest::TearDown();
   }
   std::vector<std::string> Names() const {
@@ -130,6 +135,41 @@ TEST_F(TickerTest, ThePlayersHighScoreTakesItsPlaceAmongTheRivals) {
   Frame();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Ace", "You"}));
   EXPECT_FALSE(ticker->tickers[2].gameObject->activeSelf());
+}
+
+TEST_F(TickerTest, ANumberWithoutAPictureIsPaintedAsDigitsOnItsSquare) {
+  ticker->tileTemplate = ScrollingTicker::DefaultTile;
+  field->digits = {"1", "14", "22", "7"};
+  field->picture = std::make_shared<Sprite>();
+  field->player = 2000;
+  ScrollingTicker::SetPaintColor(Color::red());
+  ticker->Initialize();
+  ASSERT_EQ(Names(), (std::vector<std::string>{"Ace", "Bo", "Cy", "You", "Di"}));
+  struct Case {
+    int tile;
+    const char* digits;  // painted; "" where the picture shows
+    Color ink, square;
+  };
+  const Case cases[] = {
+      {0, "1", {0, 0, 0, 1}, {0, 0, 0, 1}},
+      {1, "14", {0, 0, 0.1f, 1}, {0.1f, 0, 0, 1}},
+      {2, "", {0, 0, 0.2f, 1}, {0.2f, 0, 0, 1}},  // its picture instead
+      {3, "000", Color::white(), Color::red()},    // the player: a new livery's number, white on the paint
+      {4, "7", {0, 0, 0.3f, 1}, {0.3f, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tile);
+    const ScrollingTicker::Ticker& tile = ticker->tickers[static_cast<size_t>(c.tile)];
+    ASSERT_NE(tile.digits, nullptr);
+    EXPECT_EQ(tile.digits->text, c.digits);
+    EXPECT_EQ(tile.digits->color, c.ink);
+    EXPECT_EQ(tile.numberBackground->color, c.square);
+    EXPECT_EQ(tile.number->enabled(), *c.digits == '\0') << "the plain square is hidden under digits";
+  }
+  // The player's own number reaches the band in the next frame.
+  ScrollingTicker::SetNumberText("42");
+  Frame();
+  EXPECT_EQ(ticker->tickers[3].digits->text, "42");
 }
 
 TEST_F(TickerTest, TilesWrapRoundTheBandAndScrollOnTheUnscaledClock) {

@@ -277,6 +277,16 @@ TEST_F(MenuHubTest, SettingsChangeFromTheKeyboardApplyAtOnceAndComeBackAfterARes
   EXPECT_EQ(db, GameSettings::SILENT_VOLUME);
   EXPECT_TRUE(settings->fullscreen);
   EXPECT_EQ(settings->units, SpeedUnits::Mph);
+
+  // The window's own key switches back to a window: the screen shows it, and the next start opens so.
+  GameSettings::FullscreenSwitched(false);
+  ASSERT_TRUE(Hub()->Open("Settings"));
+  Settle();
+  EXPECT_EQ(OnScreen<Text>("Settings/Body/Fullscreen/Toggle/Caption")->text, "Off");
+  Engine::Reset();
+  Restart();
+  LoadScene();
+  EXPECT_FALSE(GameSettings::instance->fullscreen);
 }
 
 TEST_F(MenuHubTest, ADamagedStoredSettingGivesItsDefaultWithALogLine) {
@@ -293,7 +303,8 @@ TEST_F(MenuHubTest, ADamagedStoredSettingGivesItsDefaultWithALogLine) {
       {"volume not a number", [] { GameData::SetFloat(GameSettings::GAMEPLAY_VOLUME_KEY, std::nanf("")); },
        "is damaged"},
       {"units out of range", [] { GameData::SetInt(GameSettings::UNITS_KEY, 7); }, "is damaged"},
-      {"fullscreen of another type", [] { GameData::SetInt(GameSettings::FULLSCREEN_KEY, 1); }, "is damaged"},
+      {"fullscreen of another type", [] { GameData::SetInt(GameSettings::FULLSCREEN_KEY, 1); },
+       "Recovered data from backup"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -39,6 +39,7 @@ TEST_F(TickerFeedsTest, TheBandShowsTheSelectedModesTargetsAndTitles) {
   auto* targets = CreateUIObject("Targets")->AddComponent<TargetScores>();
   targets->OvalonScores = {Target(9000, "Oval Ace")};
   targets->DustaraScores = {Target(4000, "Mud Ace"), Target(2000, "Mud Two")};
+  targets->DustaraScores[0].numberText = "3";
   targets->SetInstance();
   RunState::SetMode(GameMode::Dustara);
   GameData::SetHighScore(GameMode::Dustara, 3000);
@@ -50,6 +51,7 @@ TEST_F(TickerFeedsTest, TheBandShowsTheSelectedModesTargetsAndTitles) {
   band->Initialize();
   ASSERT_EQ(band->tickerCount, 3);
   EXPECT_EQ(band->tickers[0].name->text, "Mud Ace");
+  EXPECT_EQ(band->tickers[0].digits->text, "3");
   EXPECT_EQ(band->tickers[1].name->text, "You");
   EXPECT_EQ(band->tickers[1].info->text, "3,000 pts");
   EXPECT_EQ(band->tickers[2].name->text, "Mud Two");
