@@ -116,7 +116,7 @@ GameObject* BuildMainMenu(Transform* ui, MenuController* controller, MenuObjects
   Transform* m = menu->transform();
   ScreenFit* fit = out.fit;
   GameObject* titlePlate = CreateUIObject("TitlePlate", m, {0.5f, 1}, {0, -92}, {760, 150});
-  Plate(titlePlate, kShade);
+  EdgedPlate(titlePlate, kShade);
   fit->AddPlace(titlePlate->GetComponent<RectTransform>(), {0, -92}, {720, 150});
   Outlined(AddLabel(CreateUIObject("Title", m, {0.5f, 1}, {0, -72}, {700, 96}), "OVALON", 88, kWhite, FontStyle::Bold));
   Outlined(AddLabel(CreateUIObject("Tagline", m, {0.5f, 1}, {0, -136}, {700, 32}), "One-touch oval racing", 26, kGold));
@@ -127,7 +127,7 @@ GameObject* BuildMainMenu(Transform* ui, MenuController* controller, MenuObjects
 
   // The cash beside the title, below it on a narrow screen.
   GameObject* cashPlate = CreateUIObject("CashPlate", m, {1, 1}, {-120, -44}, {200, 60});
-  Plate(cashPlate, kShade);
+  EdgedPlate(cashPlate, kShade);
   fit->AddPlace(cashPlate->GetComponent<RectTransform>(), {-120, -206}, {200, 60});
   AddLabel(CreateUIObject("Caption", cashPlate->transform(), {0.5f, 1}, {0, -11}, {190, 18}), "CASH", 14, kGold,
            FontStyle::Bold);

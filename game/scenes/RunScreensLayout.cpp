@@ -186,7 +186,7 @@ GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) 
 
   // The run's summary: the score, then the coins, the sponsor's earnings and their sum.
   GameObject* summary = CreateUIObject("Summary", e, {0.5f, 0.5f}, {0, 96}, {560, 180});
-  Plate(summary, kShade);
+  EdgedPlate(summary, kShade);
   Slide(motion, summary, kLeft);
   AddLabel(CreateUIObject("Names", summary->transform(), {0.5f, 0.5f}, {-120, 0}, {260, 170}),
            "Score\n\nCoins\nSponsor\nTotal paid", 28, kWhite, FontStyle::Bold, TextAnchor::MiddleRight);
@@ -214,6 +214,8 @@ GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) 
   Slide(motion, offer, kLeft);
   GameObject* cont = CreateUIObject("Continue", offer->transform(), {0.5f, 1}, {0, -34}, {440, 66});
   Button* button = MakeButton(cont, {0.3f, 0.72f, 0.42f, 1});
+  // Without the cash to pay, the button stays solid (only duller), so its caption still reads over the scene.
+  button->colors.disabledColor = {0.62f, 0.62f, 0.62f, 0.95f};
   AddLabel(CreateUIObject("Caption", cont->transform(), {0.5f, 0.5f}, {-95, 0}, {210, 60}), "Continue", 34, kInk,
            FontStyle::Bold);
   AddLabel(CreateUIObject("Dollar", cont->transform(), {0.5f, 0.5f}, {32, 0}, {20, 60}), "$", 30, kInk,
@@ -243,7 +245,7 @@ GameObject* BuildRunEnded(Transform* ui, RunScreens& screens, MenuObjects& out) 
 
   GameObject* cashPlate = CreateUIObject("CashPlate", e, {1, 1}, {-130, -40}, {220, 52});
   out.fit->AddPlace(cashPlate->GetComponent<RectTransform>(), {-110, -36}, {200, 52});
-  Plate(cashPlate, kShade);
+  EdgedPlate(cashPlate, kShade);
   Fade(motion, cashPlate);
   screens.cash = AddLabel(CreateUIObject("Cash", cashPlate->transform(), {0.5f, 0.5f}, {0, 0}, {210, 48}), "", 28,
                           kWhite, FontStyle::Bold);
