@@ -1,15 +1,25 @@
 #include "game/core/MathExtension.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/math/Mathf.h"
 
 namespace ovalon {
 
 float MathExtension::mod(float a, float b) {
-  float r = std::fmod(std::fmod(a, b) + b, b);
-  // fmod(x, b) of a tiny negative x plus b can round up to b itself; keep the result below b.
-  return r >= b ? 0.0f : r;
+  if (!(b > 0.0f && b < std::numeric_limits<float>::infinity())) {
+    float r = std::fmod(std::fmod(a, b) + b, b);
+    return r >= b ? 0.0f : r;
+  }
+  // The remainder of a dividend already inside (-b, b) is the dividend itself: no division needed.
+  const float r = std::fabs(a) < b ? a : std::fmod(a, b);
+  // r + b lies in [b, 2b] for r >= 0 (then taking b off again is exact) and in (0, b] for r < 0, so this
+  // is the remainder of r + b by b. A tiny negative r plus b can round up to b itself; keep the result
+  // below b.
+  float s = r + b;
+  if (r >= 0.0f) s -= b;
+  return s >= b ? 0.0f : s;
 }
 
 int MathExtension::mod(int a, int b) { return ((a % b) + b) % b; }

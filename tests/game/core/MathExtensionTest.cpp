@@ -14,7 +14,9 @@ constexpr float kTwoPi = 2.0f * Mathf::PI;
 TEST(MathExtension, ModIsNonNegativeForNegativeDividends) {
   struct Case { float a, b, expected; };
   for (Case c : {Case{7.5f, 2, 1.5f}, Case{-0.5f, 2, 1.5f}, Case{-7.5f, 2, 0.5f}, Case{-2, 2, 0}, Case{0, 2, 0},
-                 Case{-Mathf::PI / 2, kTwoPi, 1.5f * Mathf::PI}, Case{5 * Mathf::PI, kTwoPi, Mathf::PI}})
+                 Case{-Mathf::PI / 2, kTwoPi, 1.5f * Mathf::PI}, Case{5 * Mathf::PI, kTwoPi, Mathf::PI},
+                 Case{kTwoPi, kTwoPi, 0}, Case{-3 * kTwoPi, kTwoPi, 0}, Case{1e-3f, kTwoPi, 1e-3f},
+                 Case{-1e-3f, kTwoPi, kTwoPi - 1e-3f}, Case{1e6f + 0.25f, 1, 0.25f}})
     EXPECT_NEAR(MathExtension::mod(c.a, c.b), c.expected, 1e-5f) << c.a << " mod " << c.b;
 
   struct IntCase { int a, b, expected; };
