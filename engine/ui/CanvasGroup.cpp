@@ -6,9 +6,11 @@
 namespace ovalon {
 
 void GroupState::Apply(const GameObject& go) {
-  RectTransform* rt = RectTransform::Of(&go);
-  if (!rt) return;
-  for (UIBehaviour* b : rt->behaviours()) {
+  if (const RectTransform* rt = RectTransform::Of(&go)) Apply(*rt);
+}
+
+void GroupState::Apply(const RectTransform& rt) {
+  for (UIBehaviour* b : rt.behaviours()) {
     const CanvasGroup* g = b->AsCanvasGroup();
     if (!g) continue;
     if (g->ignoreParentGroups) *this = GroupState{};

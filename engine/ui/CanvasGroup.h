@@ -23,6 +23,8 @@ struct GroupState {
   bool blocksRaycasts = true;
   // Folds in the enabled groups on `go`.
   void Apply(const class GameObject& go);
+  // The same for the object of `rt`.
+  void Apply(const class RectTransform& rt);
   // The state at `go`, from every group on it and its ancestors.
   static GroupState At(const class GameObject& go);
 };

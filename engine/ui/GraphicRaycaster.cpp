@@ -21,8 +21,7 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
   if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) return;
   const size_t first = out.size();
   int depth = 0;
-  auto visit = [&](GameObject& go, const detail::UIWalkState& s) {
-    RectTransform* rt = RectTransform::Of(&go);
+  auto visit = [&](GameObject& go, RectTransform* rt, const detail::UIWalkState& s) {
     if (!rt) return;
     for (UIBehaviour* b : rt->behaviours()) {
       Graphic* g = b->AsGraphic();

@@ -122,8 +122,7 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
   // 1. States and fades; gather the layout components (fitters of an object before its groups).
   m_controllers.clear();
   m_elements.clear();
-  auto gather = [&](GameObject& go, const detail::UIWalkState&) {
-    RectTransform* rt = RectTransform::Of(&go);
+  auto gather = [&](GameObject&, RectTransform* rt, const detail::UIWalkState&) {
     if (!rt) return;
     const std::vector<UIBehaviour*>& list = rt->behaviours();
     for (size_t i = 0; i < list.size(); ++i) {  // a state change may enable or disable components
@@ -153,8 +152,7 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
   Vector2 screen = Canvas::screenSize();
   sig.Add(screen);
   sig.Add(scale);
-  auto collect = [&](GameObject& go, const detail::UIWalkState& s) {
-    RectTransform* rt = RectTransform::Of(&go);
+  auto collect = [&](GameObject&, RectTransform* rt, const detail::UIWalkState& s) {
     if (!rt) return;
     for (UIBehaviour* b : rt->behaviours()) {
       Graphic* g = b->AsGraphic();

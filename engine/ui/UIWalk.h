@@ -29,7 +29,8 @@ inline bool ClipContains(const UIWalkState& s, Vector2 p) {
   return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
 }
 
-// visit(GameObject&, const UIWalkState&) sees the state including the object's own groups and mask.
+// visit(GameObject&, RectTransform*, const UIWalkState&) sees the object's RectTransform (null when it has
+// none) and the state including the object's own groups and mask.
 template <class F>
 void WalkUI(GameObject& go, UIWalkState state, F& visit) {
   if (!go.activeInHierarchy()) return;
@@ -39,13 +40,13 @@ void WalkUI(GameObject& go, UIWalkState state, F& visit) {
     for (UIBehaviour* b : rt->behaviours()) mask = mask || b->IsMask();
     rt->ApplyLayout();
   }
-  state.group.Apply(go);
+  if (rt) state.group.Apply(*rt);
   if (mask && rt) {
     Rect r = rt->worldRect();
     state.clipRect = state.clip ? IntersectRects(state.clipRect, r) : r;
     state.clip = true;
   }
-  visit(go, state);
+  visit(go, rt, state);
   const auto& children = go.transform()->children();
   for (size_t i = 0; i < children.size(); ++i) WalkUI(*children[i]->gameObject(), state, visit);
 }
