@@ -138,27 +138,6 @@ void RegisterStadiumShaders() {
   GLShaderLibrary::Register(StadiumShaders::Scenery, scenery);
 }
 
-// Polished gold (coins): the standard vertex stage plus the world position for the eye's direction.
-const char* const kGoldVertex = R"(#version 330 core
-in vec3 ovalon_Position;
-in vec3 ovalon_Normal;
-in vec2 ovalon_UV;
-uniform mat4 ovalon_ObjectToWorld;
-uniform mat4 ovalon_MatrixVP;
-uniform mat3 ovalon_NormalMatrix;
-uniform vec4 _MainTex_ST;
-out vec2 vUV;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vec4 world = ovalon_ObjectToWorld * vec4(ovalon_Position, 1.0);
-  gl_Position = ovalon_MatrixVP * world;
-  vUV = ovalon_UV * _MainTex_ST.xy + _MainTex_ST.zw;
-  vNormal = ovalon_NormalMatrix * ovalon_Normal;
-  vWorld = world.xyz;
-}
-)";
-
 // Between the shade colour and the lit colour by the light's angle, a highlight towards the light and a
 // bright rim where the surface turns away from the eye (the CPU form does the same per vertex), all under
 // the pickups' light.
@@ -227,7 +206,7 @@ void RegisterGameShaders() {
   GLShaderLibrary::Register(LookShaders::Painted, painted);
 
   GLShaderForm gold;
-  gold.vertexSource = kGoldVertex;
+  gold.vertexSource = GLShaderLibrary::StandardVertexSource();  // it hands on the world position too
   gold.fragmentSource = UnderPickupLight(kGold);
   GLShaderLibrary::Register(LookShaders::Gold, gold);
 

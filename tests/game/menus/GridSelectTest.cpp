@@ -78,7 +78,7 @@ class GridSelectTest : public UITest {
     return out;
   }
 
-  static constexpr const char* kSections[] = {"Legends", "Trucks", "Spec cars", "Classics"};
+  static constexpr const char* kSections[] = {"Legends", "Trucks", "Sports cars", "Classics"};
   static constexpr const char* kLabels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
   Canvas* canvas = nullptr;
   GridSelect* grid = nullptr;
