@@ -148,6 +148,9 @@ void BM_RunStep(benchmark::State& state, const char* scene, bool keepWrecks) {
     auto t0 = std::chrono::steady_clock::now();
     bool going = run->sim.Step();
     auto t1 = std::chrono::steady_clock::now();
+    // The step in which the player's car wrecks ends the run (the save, the run-ended screen): not a
+    // steady step either.
+    going = going && GameplayManager::isPlaying();
     if (going) {
       allocations += test::AllocationCounter::total() - before;
       if (micros.size() < micros.capacity())
@@ -163,8 +166,8 @@ void BM_RunStep(benchmark::State& state, const char* scene, bool keepWrecks) {
         }
       }
     } else {
-      // The racers can push the player's car off the track: a step that ends the run is not a steady one,
-      // so it is left out and a new run is set up outside the timing.
+      // The racers can push the player's car off the track or over: a step that ends the run is not a
+      // steady one, so it is left out and a new run is set up outside the timing.
       state.PauseTiming();
       run.reset();
       run = std::make_unique<RunOnTrack>(scene);
