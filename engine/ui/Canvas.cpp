@@ -45,9 +45,10 @@ void Canvas::ApplyScreen() {
   RectTransform* rt = rectTransform();
   if (!rt) return;
   float s = currentScaleFactor();
-  Vector2 size = canvasSize();
+  Vector2 size = screenSize() / s;  // canvasSize()
   rt->m_anchorMin = rt->m_anchorMax = Vector2{};
   rt->m_anchoredPosition = Vector2{};
+  rt->m_layoutVersion = 0;  // the settings were written here, not through the setters
   if (!(rt->m_sizeDelta == size)) RectTransform::InvalidateRects();
   rt->m_sizeDelta = size;
   Transform* t = transform();

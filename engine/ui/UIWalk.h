@@ -2,6 +2,7 @@
 // The walk over a canvas's objects shared by the UI update and the raycaster: scene order, active objects
 // only, each RectTransform's layout applied on the way down, canvas groups and rectangle masks folded in.
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Geometry.h"
@@ -32,23 +33,34 @@ inline bool ClipContains(const UIWalkState& s, Vector2 p) {
 // visit(GameObject&, RectTransform*, const UIWalkState&) sees the object's RectTransform (null when it has
 // none) and the state including the object's own groups and mask.
 template <class F>
-void WalkUI(GameObject& go, UIWalkState state, F& visit) {
+void WalkUIBelow(GameObject& go, const UIWalkState& above, F& visit) {
   if (!go.activeInHierarchy()) return;
   RectTransform* rt = RectTransform::Of(&go);
-  bool mask = false;
+  const UIWalkState* state = &above;  // most objects add no group or mask and pass the state on as it is
+  std::optional<UIWalkState> own;
   if (rt) {
-    for (UIBehaviour* b : rt->behaviours()) mask = mask || b->IsMask();
-    rt->ApplyLayout();
+    rt->ApplyLayoutInWalk();
+    const uint8_t kinds = rt->kinds();
+    if (kinds & (UIBehaviour::kCanvasGroup | UIBehaviour::kMask)) {
+      own.emplace(above);
+      if (kinds & UIBehaviour::kCanvasGroup) own->group.Apply(*rt);
+      if (kinds & UIBehaviour::kMask) {
+        Rect r = rt->worldRect();
+        own->clipRect = own->clip ? IntersectRects(own->clipRect, r) : r;
+        own->clip = true;
+      }
+      state = &*own;
+    }
   }
-  if (rt) state.group.Apply(*rt);
-  if (mask && rt) {
-    Rect r = rt->worldRect();
-    state.clipRect = state.clip ? IntersectRects(state.clipRect, r) : r;
-    state.clip = true;
-  }
-  visit(go, rt, state);
+  visit(go, rt, *state);
   const auto& children = go.transform()->children();
-  for (size_t i = 0; i < children.size(); ++i) WalkUI(*children[i]->gameObject(), state, visit);
+  for (size_t i = 0; i < children.size(); ++i) WalkUIBelow(*children[i]->gameObject(), *state, visit);
+}
+
+template <class F>
+void WalkUI(GameObject& root, F& visit) {
+  RectTransform::SyncScreen();
+  WalkUIBelow(root, UIWalkState{}, visit);
 }
 
 }  // namespace ovalon::detail
