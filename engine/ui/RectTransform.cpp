@@ -19,10 +19,15 @@ float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 namespace {
 int g_screenWidth = 0, g_screenHeight = 0;
+
+// Most UI objects carry one or two UI components; room for this many is made when the rectangle is created,
+// so a widget built hidden and shown for the first time in a race lists its components without allocating.
+constexpr size_t kListedAtCreation = 4;
 }  // namespace
 
 RectTransform::RectTransform() {
   ++s_rectVersion;  // a parent rectangle may have appeared
+  m_behaviours.reserve(kListedAtCreation);
 }
 
 uint64_t RectTransform::CurrentRectVersion() {
