@@ -92,20 +92,8 @@ void RectTransform::Unlist(UIBehaviour* b) {
   NoteKinds();
 }
 
-RectTransform* RectTransform::parentRect() const {
-  Transform* p = transform()->parent();
-  if (!p) return nullptr;
-  if (p != m_cachedParent || !m_cachedParentRect) {
-    m_cachedParent = p;
-    m_cachedParentRect = Of(p->gameObject());
-  }
-  return m_cachedParentRect.get();
-}
-
 void RectTransform::OnTransformParentChanged() {
   ++s_rectVersion;
-  m_cachedParent = nullptr;
-  m_cachedParentRect.Reset();
   ApplyLayout();
 }
 

@@ -81,7 +81,10 @@ class RectTransform : public Component {
     return Find(go);
   }
   // The RectTransform of the parent object, or null.
-  RectTransform* parentRect() const;
+  RectTransform* parentRect() const {
+    const Transform* p = transform()->parent();
+    return p ? Of(p->gameObject()) : nullptr;
+  }
   // The enabled UI components of this object, in component order.
   const std::vector<UIBehaviour*>& behaviours() const { return m_behaviours; }
   // The UIBehaviour::Kind bits of those components together.
@@ -146,8 +149,6 @@ class RectTransform : public Component {
   Vector2 m_anchoredPosition;
   Vector2 m_sizeDelta{100, 100};
   Canvas* m_rootCanvas = nullptr;  // set by a canvas on this object while it is enabled
-  mutable Transform* m_cachedParent = nullptr;
-  mutable ObjectRef<RectTransform> m_cachedParentRect;
   std::vector<UIBehaviour*> m_behaviours;
   uint8_t m_kinds = 0;
   // What the last ApplyLayout saw: the rectangle version and the local position it left.

@@ -32,9 +32,9 @@ inline bool ClipContains(const UIWalkState& s, Vector2 p) {
 
 // visit(GameObject&, RectTransform*, const UIWalkState&) sees the object's RectTransform (null when it has
 // none) and the state including the object's own groups and mask.
+// `go` is active.
 template <class F>
 void WalkUIBelow(GameObject& go, const UIWalkState& above, F& visit) {
-  if (!go.activeInHierarchy()) return;
   RectTransform* rt = RectTransform::Of(&go);
   const UIWalkState* state = &above;  // most objects add no group or mask and pass the state on as it is
   std::optional<UIWalkState> own;
@@ -54,11 +54,15 @@ void WalkUIBelow(GameObject& go, const UIWalkState& above, F& visit) {
   }
   visit(go, rt, *state);
   const auto& children = go.transform()->children();
-  for (size_t i = 0; i < children.size(); ++i) WalkUIBelow(*children[i]->gameObject(), *state, visit);
+  for (size_t i = 0; i < children.size(); ++i) {
+    GameObject& child = *children[i]->gameObject();
+    if (child.activeInHierarchy()) WalkUIBelow(child, *state, visit);
+  }
 }
 
 template <class F>
 void WalkUI(GameObject& root, F& visit) {
+  if (!root.activeInHierarchy()) return;
   RectTransform::SyncScreen();
   WalkUIBelow(root, UIWalkState{}, visit);
 }
