@@ -63,6 +63,7 @@ UISystem::UISystem() {
   m_updateList.reserve(16);
   m_raycasters.reserve(16);
   m_controllers.reserve(64);
+  m_elementOwners.reserve(256);
   m_elements.reserve(256);
   m_items.reserve(256);
 }
@@ -94,6 +95,7 @@ void UISystem::OnReset() {
   m_canvases.clear();
   m_raycasters.clear();
   m_controllers.clear();
+  m_elementOwners.clear();
   m_elements.clear();
   m_items.clear();
 }
@@ -121,7 +123,7 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
 
   // 1. States and fades; gather the layout components (fitters of an object before its groups).
   m_controllers.clear();
-  m_elements.clear();
+  m_elementOwners.clear();
   auto gather = [&](GameObject&, RectTransform* rt, const detail::UIWalkState&) {
     if (!rt) return;
     const std::vector<UIBehaviour*>& list = rt->behaviours();
@@ -136,7 +138,7 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
     const uint8_t kinds = rt->kinds();
     if (!(kinds & (UIBehaviour::kLayoutElement | UIBehaviour::kLayoutController))) return;
     for (UIBehaviour* b : list) {
-      if (b->kinds() & UIBehaviour::kLayoutElement) m_elements.push_back(b->AsLayoutElement());
+      if (b->kinds() & UIBehaviour::kLayoutElement) m_elementOwners.push_back(b);
       if ((b->kinds() & UIBehaviour::kLayoutController) && b->IsSelfController())
         m_controllers.push_back(b->AsLayoutController());
     }
@@ -192,6 +194,8 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
 }
 
 void UISystem::RunLayout() {
+  m_elements.clear();
+  for (UIBehaviour* b : m_elementOwners) m_elements.push_back(b->AsLayoutElement());
   for (size_t i = m_elements.size(); i-- > 0;) m_elements[i]->CalculateLayoutInputHorizontal();
   for (ILayoutController* c : m_controllers) c->SetLayoutHorizontal();
   for (size_t i = m_elements.size(); i-- > 0;) m_elements[i]->CalculateLayoutInputVertical();
