@@ -291,6 +291,7 @@ GameObject* CreateUIObject(std::string name, Transform* parent) {
   Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
   GameObject* go = scene->CreateGameObject(std::move(name), parent);
   go->AddComponent<RectTransform>();
+  RectTransform::Of(go);  // into the look-up table now, not when the object first shows
   return go;
 }
 

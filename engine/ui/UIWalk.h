@@ -30,9 +30,9 @@ inline bool ClipContains(const UIWalkState& s, Vector2 p) {
   return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
 }
 
+// Visits an active object, then its active children in order, each with everything below it.
 // visit(GameObject&, RectTransform*, const UIWalkState&) sees the object's RectTransform (null when it has
 // none) and the state including the object's own groups and mask.
-// `go` is active.
 template <class F>
 void WalkUIBelow(GameObject& go, const UIWalkState& above, F& visit) {
   RectTransform* rt = RectTransform::Of(&go);
@@ -60,6 +60,8 @@ void WalkUIBelow(GameObject& go, const UIWalkState& above, F& visit) {
   }
 }
 
+// The walk of a canvas from its root object. A change of screen size is counted into the rectangle version
+// once, here: nothing a walk calls changes the screen size.
 template <class F>
 void WalkUI(GameObject& root, F& visit) {
   if (!root.activeInHierarchy()) return;

@@ -88,7 +88,12 @@ TEST_F(UIAllocationTest, WidgetsBuiltHiddenShowForTheFirstTimeWithoutAllocating)
   } unwatched;
   Canvas* canvas = MakeCanvas();
   MakeEventSystem();
-  // The HUD is built while its root is inactive, so none of its components has been enabled yet.
+  // Earlier screens came and went: the engine's activation lists have seen subtrees of a few objects.
+  GameObject* screen = Child(canvas, "screen", 0, 0, 800, 600);
+  Child(Child(screen, "panel", 0, 0, 400, 300), "title", 0, 0, 200, 50);
+  screen->SetActive(false);
+  screen->SetActive(true);
+  // The HUD is built last, while its root is inactive, so none of its components has been enabled yet.
   GameObject* hud = Child(canvas, "hud", 0, 0, 800, 600);
   hud->SetActive(false);
   std::vector<GameObject*> widgets;
