@@ -14,8 +14,10 @@ void Canvas::SetScreenSize(int width, int height) { Screen::SetSize(width, heigh
 
 Vector2 Canvas::screenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
-float Canvas::currentScaleFactor() const {
-  ScaleKey key{screenSize(), uiScaleMode, scaleFactor, referenceResolution, matchWidthOrHeight};
+float Canvas::currentScaleFactor() const { return ScaleFor(screenSize()); }
+
+float Canvas::ScaleFor(Vector2 screen) const {
+  ScaleKey key{screen, uiScaleMode, scaleFactor, referenceResolution, matchWidthOrHeight};
   if (m_scaleValid && key == m_scaleKey) return m_scale;
   if (uiScaleMode == ScaleMode::ConstantPixelSize) {
     m_scale = std::max(scaleFactor, 1e-4f);
@@ -44,10 +46,12 @@ RectTransform* Canvas::rectTransform() const { return RectTransform::Of(gameObje
 void Canvas::ApplyScreen() {
   RectTransform* rt = rectTransform();
   if (!rt) return;
-  float s = currentScaleFactor();
-  Vector2 size = canvasSize();
+  const Vector2 screen = screenSize();
+  const float s = ScaleFor(screen);
+  const Vector2 size = screen / s;  // canvasSize()
   rt->m_anchorMin = rt->m_anchorMax = Vector2{};
   rt->m_anchoredPosition = Vector2{};
+  rt->m_layoutVersion = 0;  // the settings were written here, not through the setters
   if (!(rt->m_sizeDelta == size)) RectTransform::InvalidateRects();
   rt->m_sizeDelta = size;
   Transform* t = transform();

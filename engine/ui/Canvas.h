@@ -80,6 +80,8 @@ class Canvas : public Behaviour {
     float match = 0;
     bool operator==(const ScaleKey&) const = default;
   };
+  // currentScaleFactor() for a screen of the given size.
+  float ScaleFor(Vector2 screen) const;
   mutable ScaleKey m_scaleKey;
   mutable float m_scale = 1;
   mutable bool m_scaleValid = false;

@@ -10,9 +10,10 @@ void GroupState::Apply(const GameObject& go) {
 }
 
 void GroupState::Apply(const RectTransform& rt) {
-  for (UIBehaviour* b : rt.behaviours()) {
-    const CanvasGroup* g = b->AsCanvasGroup();
-    if (!g) continue;
+  if (!(rt.kinds() & UIBehaviour::kCanvasGroup)) return;
+  for (const UIBehaviour* b : rt.behaviours()) {
+    if (!(b->kinds() & UIBehaviour::kCanvasGroup)) continue;
+    const auto* g = static_cast<const CanvasGroup*>(b);
     if (g->ignoreParentGroups) *this = GroupState{};
     alpha *= g->alpha;
     interactable = interactable && g->interactable;

@@ -40,8 +40,7 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
   CrossFadeColor(Color(1, 1, 1, alpha), duration, ignoreTimeScale, true, false);
 }
 
-void Graphic::AdvanceTween(float unscaledDt, float scaledDt) {
-  if (!m_tweenActive) return;
+void Graphic::StepTween(float unscaledDt, float scaledDt) {
   m_tweenElapsed += m_tweenUnscaled ? unscaledDt : scaledDt;
   float t = Mathf::Clamp01(m_tweenElapsed / m_tweenDuration);
   m_tint = Color::Lerp(m_tweenFrom, m_tweenTo, t);

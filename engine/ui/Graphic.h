@@ -59,7 +59,9 @@ class Graphic : public UIBehaviour {
   void SetVerticesDirty() { m_dirty = true; }
 
   // UI update steps: advance the tint fade; rebuild the mesh when settings, size or canvas scale changed.
-  void AdvanceTween(float unscaledDt, float scaledDt);
+  void AdvanceTween(float unscaledDt, float scaledDt) {
+    if (m_tweenActive) StepTween(unscaledDt, scaledDt);
+  }
   void UpdateGeometry(float scaleFactor);
 
  protected:
@@ -78,6 +80,7 @@ class Graphic : public UIBehaviour {
                           const UIMeshVertex& c);
 
  private:
+  void StepTween(float unscaledDt, float scaledDt);
   bool m_dirty = true;
   Rect m_lastRect;
   float m_lastScale = 0;

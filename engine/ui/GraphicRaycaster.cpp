@@ -22,10 +22,10 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
   const size_t first = out.size();
   int depth = 0;
   auto visit = [&](GameObject& go, RectTransform* rt, const detail::UIWalkState& s) {
-    if (!rt) return;
+    if (!rt || !(rt->kinds() & UIBehaviour::kGraphic)) return;
     for (UIBehaviour* b : rt->behaviours()) {
-      Graphic* g = b->AsGraphic();
-      if (!g) continue;
+      if (!(b->kinds() & UIBehaviour::kGraphic)) continue;
+      auto* g = static_cast<Graphic*>(b);
       int d = depth++;
       if (!g->raycastTarget || !s.group.blocksRaycasts || !detail::ClipContains(s, screenPoint)) continue;
       if (!g->Raycast(screenPoint)) continue;
@@ -40,7 +40,7 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
       out.push_back(r);
     }
   };
-  detail::WalkUI(*c->gameObject(), {}, visit);
+  detail::WalkUI(*c->gameObject(), visit);
   std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
 }
 

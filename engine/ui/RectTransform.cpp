@@ -18,40 +18,62 @@ float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 }  // namespace
 
 namespace {
-uint64_t g_rectVersion = 1;
 int g_screenWidth = 0, g_screenHeight = 0;
 
-// RectTransforms by the slot of their object's handle.
-std::vector<ObjectRef<RectTransform>>& BySlot() {
-  static std::vector<ObjectRef<RectTransform>> table;
-  return table;
-}
+// Most UI objects carry one or two UI components; room for this many is made when the rectangle is created,
+// so a widget built hidden and shown for the first time in a race lists its components without allocating.
+constexpr size_t kListedAtCreation = 4;
 }  // namespace
 
-RectTransform* RectTransform::Of(const GameObject* go) {
+RectTransform::RectTransform() {
+  ++s_rectVersion;  // a parent rectangle may have appeared
+  m_behaviours.reserve(kListedAtCreation);
+}
+
+uint64_t RectTransform::CurrentRectVersion() {
+  const int sw = Screen::width(), sh = Screen::height();
+  if (sw != g_screenWidth || sh != g_screenHeight) {
+    g_screenWidth = sw;
+    g_screenHeight = sh;
+    ++s_rectVersion;
+  }
+  return s_rectVersion;
+}
+
+RectTransform* RectTransform::Find(const GameObject* go) {
   if (!go) return nullptr;
-  auto& table = BySlot();
-  const uint32_t slot = go->handle().slot;
-  if (slot < table.size())
-    if (RectTransform* r = table[slot].get(); r && r->gameObject() == go) return r;
   RectTransform* r = go->GetComponent<RectTransform>();
   if (r) {
-    if (slot >= table.size()) table.resize(static_cast<size_t>(slot) + 1);
-    table[slot] = r;
+    const ObjectHandle h = go->handle();
+    if (h.slot >= s_bySlot.size()) s_bySlot.resize(static_cast<size_t>(h.slot) + 1);
+    s_bySlot[h.slot] = {r, h.generation};
   }
   return r;
 }
 
 void RectTransform::OnDestroyInternal() {
-  ++g_rectVersion;
-  auto& table = BySlot();
+  ++s_rectVersion;
   const uint32_t slot = gameObject()->handle().slot;
-  if (slot < table.size() && table[slot].get() == this) table[slot].Reset();
+  if (slot < s_bySlot.size() && s_bySlot[slot].rect == this) s_bySlot[slot] = {};
+}
+
+void RectTransform::NoteKinds() {
+  uint8_t kinds = 0;
+  for (const UIBehaviour* b : m_behaviours) kinds |= b->m_kinds;
+  m_kinds = kinds;
 }
 
 void RectTransform::List(UIBehaviour* b) {
   b->m_listedBy = this;
   if (std::find(m_behaviours.begin(), m_behaviours.end(), b) != m_behaviours.end()) return;
+  uint8_t kinds = 0;
+  if (b->AsGraphic()) kinds |= UIBehaviour::kGraphic;
+  if (b->AsSelectable()) kinds |= UIBehaviour::kSelectable;
+  if (b->AsCanvasGroup()) kinds |= UIBehaviour::kCanvasGroup;
+  if (b->IsMask()) kinds |= UIBehaviour::kMask;
+  if (b->AsLayoutElement()) kinds |= UIBehaviour::kLayoutElement;
+  if (b->AsLayoutController()) kinds |= UIBehaviour::kLayoutController;
+  b->m_kinds = kinds;
   // Keep component order: the index of each listed component on the object.
   auto indexOf = [go = gameObject()](const Component* c) {
     for (int i = 0; i < go->componentCount(); ++i)
@@ -62,29 +84,21 @@ void RectTransform::List(UIBehaviour* b) {
   auto it = m_behaviours.begin();
   while (it != m_behaviours.end() && indexOf(*it) < index) ++it;
   m_behaviours.insert(it, b);
+  NoteKinds();
 }
 
-void RectTransform::Unlist(UIBehaviour* b) { std::erase(m_behaviours, b); }
-
-RectTransform* RectTransform::parentRect() const {
-  Transform* p = transform()->parent();
-  if (!p) return nullptr;
-  if (p != m_cachedParent || !m_cachedParentRect) {
-    m_cachedParent = p;
-    m_cachedParentRect = Of(p->gameObject());
-  }
-  return m_cachedParentRect.get();
+void RectTransform::Unlist(UIBehaviour* b) {
+  std::erase(m_behaviours, b);
+  NoteKinds();
 }
 
 void RectTransform::OnTransformParentChanged() {
-  ++g_rectVersion;
-  m_cachedParent = nullptr;
-  m_cachedParentRect.Reset();
+  ++s_rectVersion;
   ApplyLayout();
 }
 
 void RectTransform::OnEnableInternal() {
-  ++g_rectVersion;  // a parent rectangle may have appeared
+  ++s_rectVersion;  // a parent rectangle may have appeared
   // UI components enabled before this rectangle was added list themselves now.
   GameObject* go = gameObject();
   for (int i = 0; i < go->componentCount(); ++i) {
@@ -100,16 +114,10 @@ Vector2 RectTransform::ParentSize() const {
   return p ? p->rect().size() : Vector2{};
 }
 
-void RectTransform::InvalidateRects() { ++g_rectVersion; }
+void RectTransform::InvalidateRects() { ++s_rectVersion; }
 
 Rect RectTransform::rect() const {
-  const int sw = Screen::width(), sh = Screen::height();
-  if (sw != g_screenWidth || sh != g_screenHeight) {
-    g_screenWidth = sw;
-    g_screenHeight = sh;
-    ++g_rectVersion;
-  }
-  if (m_rectVersion == g_rectVersion) return m_rect;
+  if (m_rectVersion == CurrentRectVersion()) return m_rect;
   Vector2 size;
   if (m_rootCanvas && m_rootCanvas->isRootCanvas()) {
     size = m_rootCanvas->canvasSize();
@@ -117,16 +125,20 @@ Rect RectTransform::rect() const {
     size = Mul(ParentSize(), m_anchorMax - m_anchorMin) + m_sizeDelta;
   }
   m_rect = Rect(-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y);
-  m_rectVersion = g_rectVersion;
+  m_rectVersion = s_rectVersion;
   return m_rect;
 }
 
 Vector2 RectTransform::offsetMin() const { return m_anchoredPosition - Mul(m_sizeDelta, m_pivot); }
 Vector2 RectTransform::offsetMax() const { return m_anchoredPosition + Mul(m_sizeDelta, Vector2::one() - m_pivot); }
 
-void RectTransform::Changed() { ApplyLayout(); }
+void RectTransform::Changed() {
+  m_layoutVersion = 0;
+  ApplyLayout();
+}
 void RectTransform::Reshaped() {
-  ++g_rectVersion;
+  ++s_rectVersion;
+  m_layoutVersion = 0;
   ApplyLayout();
 }
 
@@ -204,20 +216,25 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   Reshaped();
 }
 
-void RectTransform::ApplyLayout() {
+void RectTransform::Layout() {
   if (m_rootCanvas && m_rootCanvas->isRootCanvas()) {
     m_rootCanvas->ApplyScreen();
     return;
   }
+  Transform* t = transform();
+  const Vector3 lp = t->localPosition();
+  const uint64_t version = CurrentRectVersion();
+  if (m_layoutVersion == version && lp == m_laidOut) return;
   RectTransform* p = parentRect();
   Rect pr = p ? p->rect() : Rect{};
   Vector2 pmin{pr.xMin(), pr.yMin()};
   Vector2 amin = pmin + Mul(pr.size(), m_anchorMin);
   Vector2 amax = pmin + Mul(pr.size(), m_anchorMax);
   Vector2 ref = amin + Mul(amax - amin, m_pivot);
-  Vector3 lp = transform()->localPosition();
   Vector3 want{ref.x + m_anchoredPosition.x, ref.y + m_anchoredPosition.y, lp.z};
-  if (!(want == lp)) transform()->SetLocalPosition(want);
+  if (!(want == lp)) t->SetLocalPosition(want);
+  m_layoutVersion = version;
+  m_laidOut = t->localPosition();
 }
 
 void RectTransform::RefreshChain() const {
@@ -274,6 +291,7 @@ GameObject* CreateUIObject(std::string name, Transform* parent) {
   Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
   GameObject* go = scene->CreateGameObject(std::move(name), parent);
   go->AddComponent<RectTransform>();
+  RectTransform::Of(go);  // into the look-up table now, not when the object first shows
   return go;
 }
 

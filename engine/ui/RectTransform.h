@@ -11,10 +11,12 @@
 //
 // The setters apply at once; world queries (GetWorldCorners, ScreenPointToLocal) first bring the chain of
 // parent rectangles up to date, so they are right straight after a change or a screen resize.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vector.h"
@@ -22,7 +24,6 @@
 namespace ovalon {
 
 class Canvas;
-class GameObject;
 class Scene;
 class UIBehaviour;
 
@@ -30,6 +31,8 @@ class RectTransform : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Edge { Left, Right, Top, Bottom };
+
+  RectTransform();
 
   Vector2 anchorMin() const { return m_anchorMin; }
   Vector2 anchorMax() const { return m_anchorMax; }
@@ -69,19 +72,43 @@ class RectTransform : public Component {
   Vector2 ScreenPointToLocal(Vector2 screenPoint) const;
 
   // The RectTransform of an object, or null (a table look-up once seen, no search by type).
-  static RectTransform* Of(const GameObject* go);
+  static RectTransform* Of(const GameObject* go) {
+    if (go) {
+      const ObjectHandle h = go->handle();
+      if (h.slot < s_bySlot.size())
+        if (const SlotEntry& e = s_bySlot[h.slot]; e.rect && e.generation == h.generation) return e.rect;
+    }
+    return Find(go);
+  }
   // The RectTransform of the parent object, or null.
-  RectTransform* parentRect() const;
+  RectTransform* parentRect() const {
+    const Transform* p = transform()->parent();
+    return p ? Of(p->gameObject()) : nullptr;
+  }
   // The enabled UI components of this object, in component order.
   const std::vector<UIBehaviour*>& behaviours() const { return m_behaviours; }
+  // The UIBehaviour::Kind bits of those components together.
+  uint8_t kinds() const { return m_kinds; }
   // The enabled canvas on this object, or null.
   Canvas* canvasHere() const { return m_rootCanvas; }
   // Called by UIBehaviour when it is enabled / disabled.
   void List(UIBehaviour* b);
   void Unlist(UIBehaviour* b);
   // Writes the layout into the Transform's local position (the UI update does this every frame; queries do it
-  // for the chain above them).
-  void ApplyLayout();
+  // for the chain above them). Costs a few comparisons when nothing it depends on changed since the last time:
+  // the parent's rectangle changes only with the rectangle version, this rectangle's own settings go through
+  // setters that start over, and the local position it overwrites is compared with what it left.
+  void ApplyLayout() {
+    if (!m_rootCanvas && m_layoutVersion == CurrentRectVersion() && transform()->localPosition() == m_laidOut) return;
+    Layout();
+  }
+  // The same for the UI walks, which count a change of screen size in once, at their start (SyncScreen):
+  // nothing a walk calls changes the screen size.
+  void ApplyLayoutInWalk() {
+    if (!m_rootCanvas && m_layoutVersion == s_rectVersion && transform()->localPosition() == m_laidOut) return;
+    Layout();
+  }
+  static void SyncScreen() { CurrentRectVersion(); }
   // Applies the layout of every RectTransform from the top of the chain down to this one.
   void RefreshChain() const;
   // Rectangles are cached until something that shapes one changes (a setter other than
@@ -96,9 +123,25 @@ class RectTransform : public Component {
 
  private:
   friend class Canvas;
+  // RectTransforms by the slot of their object's handle, with the generation of the object they were found
+  // on: an entry names the same live object only while the generations agree, and a RectTransform clears its
+  // entry when it is destroyed, so a match is the object's own live RectTransform.
+  struct SlotEntry {
+    RectTransform* rect = nullptr;
+    uint32_t generation = 0;
+  };
+  static inline std::vector<SlotEntry> s_bySlot;
+  // Bumped by every change that can reshape a rectangle; cached rectangles and layouts carry the value they
+  // were made under.
+  static inline uint64_t s_rectVersion = 1;
+  static RectTransform* Find(const GameObject* go);
+  // The version rectangles are cached under, a change of screen size counted in.
+  static uint64_t CurrentRectVersion();
+  void Layout();
   Vector2 ParentSize() const;
   void Changed();
   void Reshaped();
+  void NoteKinds();
 
   Vector2 m_anchorMin{0.5f, 0.5f};
   Vector2 m_anchorMax{0.5f, 0.5f};
@@ -106,9 +149,11 @@ class RectTransform : public Component {
   Vector2 m_anchoredPosition;
   Vector2 m_sizeDelta{100, 100};
   Canvas* m_rootCanvas = nullptr;  // set by a canvas on this object while it is enabled
-  mutable Transform* m_cachedParent = nullptr;
-  mutable ObjectRef<RectTransform> m_cachedParentRect;
   std::vector<UIBehaviour*> m_behaviours;
+  uint8_t m_kinds = 0;
+  // What the last ApplyLayout saw: the rectangle version and the local position it left.
+  uint64_t m_layoutVersion = 0;
+  Vector3 m_laidOut;
   mutable Rect m_rect;
   mutable uint64_t m_rectVersion = 0;
 };

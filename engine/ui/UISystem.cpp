@@ -63,6 +63,7 @@ UISystem::UISystem() {
   m_updateList.reserve(16);
   m_raycasters.reserve(16);
   m_controllers.reserve(64);
+  m_elementOwners.reserve(256);
   m_elements.reserve(256);
   m_items.reserve(256);
 }
@@ -94,6 +95,7 @@ void UISystem::OnReset() {
   m_canvases.clear();
   m_raycasters.clear();
   m_controllers.clear();
+  m_elementOwners.clear();
   m_elements.clear();
   m_items.clear();
 }
@@ -121,23 +123,31 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
 
   // 1. States and fades; gather the layout components (fitters of an object before its groups).
   m_controllers.clear();
-  m_elements.clear();
+  m_elementOwners.clear();
   auto gather = [&](GameObject&, RectTransform* rt, const detail::UIWalkState&) {
     if (!rt) return;
     const std::vector<UIBehaviour*>& list = rt->behaviours();
-    for (size_t i = 0; i < list.size(); ++i) {  // a state change may enable or disable components
-      UIBehaviour* b = list[i];
-      if (Graphic* g = b->AsGraphic()) g->AdvanceTween(unscaledDt, scaledDt);
-      if (Selectable* s = b->AsSelectable()) s->UpdateSelectionState();
+    if (rt->kinds() & (UIBehaviour::kGraphic | UIBehaviour::kSelectable)) {
+      for (size_t i = 0; i < list.size(); ++i) {  // a state change may enable or disable components
+        UIBehaviour* b = list[i];
+        const uint8_t k = b->kinds();
+        if (k & UIBehaviour::kGraphic) static_cast<Graphic*>(b)->AdvanceTween(unscaledDt, scaledDt);
+        if (k & UIBehaviour::kSelectable) static_cast<Selectable*>(b)->UpdateSelectionState();
+      }
     }
+    const uint8_t kinds = rt->kinds();
+    if (!(kinds & (UIBehaviour::kLayoutElement | UIBehaviour::kLayoutController))) return;
     for (UIBehaviour* b : list) {
-      if (ILayoutElement* e = b->AsLayoutElement()) m_elements.push_back(e);
-      if (b->IsSelfController()) m_controllers.push_back(b->AsLayoutController());
+      if (b->kinds() & UIBehaviour::kLayoutElement) m_elementOwners.push_back(b);
+      if ((b->kinds() & UIBehaviour::kLayoutController) && b->IsSelfController())
+        m_controllers.push_back(b->AsLayoutController());
     }
+    if (!(kinds & UIBehaviour::kLayoutController)) return;
     for (UIBehaviour* b : list)
-      if (ILayoutController* c = b->AsLayoutController(); c && !b->IsSelfController()) m_controllers.push_back(c);
+      if ((b->kinds() & UIBehaviour::kLayoutController) && !b->IsSelfController())
+        m_controllers.push_back(b->AsLayoutController());
   };
-  detail::WalkUI(*canvas.gameObject(), {}, gather);
+  detail::WalkUI(*canvas.gameObject(), gather);
 
   // 2. Layout.
   if (!m_controllers.empty()) RunLayout();
@@ -153,10 +163,10 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
   sig.Add(screen);
   sig.Add(scale);
   auto collect = [&](GameObject&, RectTransform* rt, const detail::UIWalkState& s) {
-    if (!rt) return;
+    if (!rt || !(rt->kinds() & UIBehaviour::kGraphic)) return;
     for (UIBehaviour* b : rt->behaviours()) {
-      Graphic* g = b->AsGraphic();
-      if (!g) continue;
+      if (!(b->kinds() & UIBehaviour::kGraphic)) continue;
+      auto* g = static_cast<Graphic*>(b);
       g->UpdateGeometry(scale);
       Item item{g, s.group.alpha, s.clip, s.clipRect.x, s.clipRect.y, s.clipRect.width, s.clipRect.height};
       m_items.push_back(item);
@@ -173,7 +183,7 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
       if (item.clip) sig.Add(s.clipRect);
     }
   };
-  detail::WalkUI(*canvas.gameObject(), {}, collect);
+  detail::WalkUI(*canvas.gameObject(), collect);
 
   // 4. The draw list, when something changed.
   if (sig.h != canvas.m_signature || canvas.m_drawVersion == 0) {
@@ -184,6 +194,8 @@ void UISystem::UpdateCanvas(Canvas& canvas, float unscaledDt, float scaledDt) {
 }
 
 void UISystem::RunLayout() {
+  m_elements.clear();
+  for (UIBehaviour* b : m_elementOwners) m_elements.push_back(b->AsLayoutElement());
   for (size_t i = m_elements.size(); i-- > 0;) m_elements[i]->CalculateLayoutInputHorizontal();
   for (ILayoutController* c : m_controllers) c->SetLayoutHorizontal();
   for (size_t i = m_elements.size(); i-- > 0;) m_elements[i]->CalculateLayoutInputVertical();

@@ -21,6 +21,7 @@ class Graphic;
 class GraphicRaycaster;
 class ILayoutController;
 class ILayoutElement;
+class UIBehaviour;
 
 class UISystem final : public EngineSystem {
  public:
@@ -64,6 +65,7 @@ class UISystem final : public EngineSystem {
   std::vector<Canvas*> m_updateList;
   std::vector<GraphicRaycaster*> m_raycasters;
   std::vector<ILayoutController*> m_controllers;
+  std::vector<UIBehaviour*> m_elementOwners;  // gathered every frame; their ILayoutElements only when layout runs
   std::vector<ILayoutElement*> m_elements;
   std::vector<Item> m_items;
 };

@@ -2,6 +2,7 @@
 // The walk over a canvas's objects shared by the UI update and the raycaster: scene order, active objects
 // only, each RectTransform's layout applied on the way down, canvas groups and rectangle masks folded in.
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Geometry.h"
@@ -29,26 +30,43 @@ inline bool ClipContains(const UIWalkState& s, Vector2 p) {
   return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
 }
 
+// Visits an active object, then its active children in order, each with everything below it.
 // visit(GameObject&, RectTransform*, const UIWalkState&) sees the object's RectTransform (null when it has
 // none) and the state including the object's own groups and mask.
 template <class F>
-void WalkUI(GameObject& go, UIWalkState state, F& visit) {
-  if (!go.activeInHierarchy()) return;
+void WalkUIBelow(GameObject& go, const UIWalkState& above, F& visit) {
   RectTransform* rt = RectTransform::Of(&go);
-  bool mask = false;
+  const UIWalkState* state = &above;  // most objects add no group or mask and pass the state on as it is
+  std::optional<UIWalkState> own;
   if (rt) {
-    for (UIBehaviour* b : rt->behaviours()) mask = mask || b->IsMask();
-    rt->ApplyLayout();
+    rt->ApplyLayoutInWalk();
+    const uint8_t kinds = rt->kinds();
+    if (kinds & (UIBehaviour::kCanvasGroup | UIBehaviour::kMask)) {
+      own.emplace(above);
+      if (kinds & UIBehaviour::kCanvasGroup) own->group.Apply(*rt);
+      if (kinds & UIBehaviour::kMask) {
+        Rect r = rt->worldRect();
+        own->clipRect = own->clip ? IntersectRects(own->clipRect, r) : r;
+        own->clip = true;
+      }
+      state = &*own;
+    }
   }
-  if (rt) state.group.Apply(*rt);
-  if (mask && rt) {
-    Rect r = rt->worldRect();
-    state.clipRect = state.clip ? IntersectRects(state.clipRect, r) : r;
-    state.clip = true;
-  }
-  visit(go, rt, state);
+  visit(go, rt, *state);
   const auto& children = go.transform()->children();
-  for (size_t i = 0; i < children.size(); ++i) WalkUI(*children[i]->gameObject(), state, visit);
+  for (size_t i = 0; i < children.size(); ++i) {
+    GameObject& child = *children[i]->gameObject();
+    if (child.activeInHierarchy()) WalkUIBelow(child, *state, visit);
+  }
+}
+
+// The walk of a canvas from its root object. A change of screen size is counted into the rectangle version
+// once, here: nothing a walk calls changes the screen size.
+template <class F>
+void WalkUI(GameObject& root, F& visit) {
+  if (!root.activeInHierarchy()) return;
+  RectTransform::SyncScreen();
+  WalkUIBelow(root, UIWalkState{}, visit);
 }
 
 }  // namespace ovalon::detail

@@ -1,5 +1,7 @@
 // What lies under a screen point: front first, across canvases by sorting order, and nothing through a
 // disabled raycaster, a group that blocks no raycasts, a non-target graphic or outside a mask.
+#include <functional>
+
 #include "UITestSupport.h"
 
 namespace ovalon::test {
@@ -84,6 +86,55 @@ TEST_F(RaycastTest, MasksClipHitsToTheViewport) {
   EXPECT_EQ(Hits({150, 170}), (Names{"row"}));
   EXPECT_EQ(Hits({350, 170}), Names{});
   EXPECT_EQ(Hits({150, 230}), Names{});
+}
+
+TEST_F(RaycastTest, MasksGroupsAndGraphicsCountFromTheRaycastAfterTheyChange) {
+  Canvas* canvas = MakeCanvas();
+  MakeImage(canvas, "background", 0, 0, 800, 600);
+  GameObject* viewport = Child(canvas, "viewport", 100, 100, 200, 100);
+  MakeImage(viewport, "row", 0, 50, 400, 100);
+  const Vector2 inside{150, 170}, outside{350, 170};  // both on the row, the second right of the viewport
+  RectMask2D* mask = nullptr;
+  CanvasGroup* group = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Names atInside, atOutside;
+  };
+  const Step steps[] = {
+      {"nothing on the viewport", [] {}, {"row", "background"}, {"row", "background"}},
+      {"a mask added", [&] { mask = viewport->AddComponent<RectMask2D>(); }, {"row", "background"}, {"background"}},
+      {"the mask disabled", [&] { mask->SetEnabled(false); }, {"row", "background"}, {"row", "background"}},
+      {"the mask enabled", [&] { mask->SetEnabled(true); }, {"row", "background"}, {"background"}},
+      {"a graphic added next to the mask", [&] { viewport->AddComponent<Image>(); },
+       {"row", "viewport", "background"}, {"background"}},
+      {"a group that lets raycasts through",
+       [&] {
+         group = viewport->AddComponent<CanvasGroup>();
+         group->blocksRaycasts = false;
+       },
+       {"background"}, {"background"}},
+      {"the group disabled", [&] { group->SetEnabled(false); }, {"row", "viewport", "background"}, {"background"}},
+      {"the group enabled on an object switched off and on",
+       [&] {
+         group->SetEnabled(true);
+         viewport->SetActive(false);
+         viewport->SetActive(true);
+       },
+       {"background"}, {"background"}},
+      {"the group and the mask destroyed",
+       [&] {
+         Destroy(group);
+         Destroy(mask);
+         Frame();
+       },
+       {"row", "viewport", "background"}, {"row", "background"}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(Hits(inside), step.atInside) << step.what;
+    EXPECT_EQ(Hits(outside), step.atOutside) << step.what;
+  }
 }
 
 TEST_F(RaycastTest, PointerOverUIFollowsEachTouch) {

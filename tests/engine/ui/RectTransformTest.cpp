@@ -1,6 +1,7 @@
 // Rectangles laid out against their parents: anchors, pivots and offsets on two screen sizes, the canvas
-// scaling with the screen, and the edge and offset helpers.
+// scaling with the screen, the edge and offset helpers, and the positions the UI update keeps.
 #include <cmath>
+#include <functional>
 
 #include "UITestSupport.h"
 
@@ -132,6 +133,74 @@ TEST_F(RectTransformTest, ScaledAndRotatedParentsMoveCornersAndHits) {
   EXPECT_NEAR(local.x, 20, 1e-3f);
   EXPECT_NEAR(local.y, 20, 1e-3f);
   EXPECT_TRUE(inner->ContainsScreenPoint({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2}));
+}
+
+TEST_F(RectTransformTest, TheUIUpdateMovesObjectsWhateverReshapedThem) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* panel =
+      CreateUIObject("panel", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {200, 100})->GetComponent<RectTransform>();
+  RectTransform* corner =
+      CreateUIObject("corner", canvas->transform(), {0, 0}, {50, 50}, {40, 40})->GetComponent<RectTransform>();
+  // A badge pinned by its top-right corner to the top-right corner of the panel.
+  RectTransform* badge = CreateUIObject("badge", panel)->GetComponent<RectTransform>();
+  RectTransform* cover = CreateUIObject("cover", canvas)->GetComponent<RectTransform>();
+  cover->Stretch();
+  EXPECT_EQ(cover->rect().size(), (Vector2{800, 600}));
+  badge->SetAnchors({1, 1}, {1, 1});
+  badge->SetPivot({1, 1});
+  badge->SetSizeDelta({20, 20});
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vector2 badgeAt;  // screen pixels of the badge's pivot after the next frame
+  };
+  const Step steps[] = {
+      {"as built", [] {}, {500, 350}},
+      {"the badge's own position", [&] { badge->SetAnchoredPosition({-10, -5}); }, {490, 345}},
+      {"the panel resized", [&] { panel->SetSizeDelta({300, 150}); }, {540, 370}},
+      {"the screen resized",
+       [&] {
+         Canvas::SetScreenSize(1000, 700);
+         EXPECT_EQ(cover->rect().size(), (Vector2{1000, 700}));  // at once, before any update
+       },
+       {640, 420}},
+      {"the canvas scale", [&] { canvas->scaleFactor = 2; }, {780, 490}},
+      {"the transform moved by hand", [&] { badge->transform()->SetLocalPosition({0, 0, 7}); }, {780, 490}},
+      {"a new parent", [&] { badge->transform()->SetParent(corner->transform(), false); }, {120, 130}},
+      {"the new parent's pivot", [&] { corner->SetPivot({0, 0}); }, {160, 170}},
+      {"the same frame twice", [] { Frame(); }, {160, 170}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    Frame();
+    const Vector3 p = badge->transform()->position();
+    EXPECT_NEAR(p.x, step.badgeAt.x, 1e-3f) << step.what;
+    EXPECT_NEAR(p.y, step.badgeAt.y, 1e-3f) << step.what;
+  }
+  EXPECT_EQ(badge->transform()->localPosition().z, 7.0f);  // the UI drives x and y only
+}
+
+TEST_F(RectTransformTest, LookUpsFollowRectanglesThroughDestructionAndReuse) {
+  Canvas* canvas = MakeCanvas();
+  GameObject* a = CreateUIObject("a", canvas);
+  ASSERT_EQ(RectTransform::Of(a), a->GetComponent<RectTransform>());
+  Destroy(a->GetComponent<RectTransform>());
+  Frame();
+  EXPECT_EQ(RectTransform::Of(a), nullptr);
+  a->AddComponent<RectTransform>();
+  EXPECT_EQ(RectTransform::Of(a), a->GetComponent<RectTransform>());
+  EXPECT_NE(RectTransform::Of(a), nullptr);
+  // Objects made after others were freed take their places in the engine's tables.
+  for (int round = 0; round < 3; ++round) {
+    Destroy(a);
+    Frame();
+    GameObject* plain = SceneManager::GetActiveScene()->CreateGameObject("plain", canvas->transform());
+    EXPECT_EQ(RectTransform::Of(plain), nullptr) << round;
+    a = CreateUIObject("a", canvas);
+    EXPECT_EQ(RectTransform::Of(a), a->GetComponent<RectTransform>()) << round;
+    Destroy(plain);
+    Frame();
+  }
 }
 
 TEST_F(RectTransformTest, RectanglesFollowNewParentsAndLateAddedPieces) {

@@ -1,5 +1,6 @@
 // A steady run of UI frames allocates nothing: fades, hovering, a drag in a scroll view, layout groups and a
-// fitter at work, texts and fills that change every frame, draw lists rebuilt, pointer queries.
+// fitter at work, texts and fills that change every frame, draw lists rebuilt, pointer queries; nor does
+// showing a widget that was built hidden, the first time it shows.
 #include "UITestSupport.h"
 #include "support/AllocationCounter.h"
 
@@ -77,6 +78,55 @@ TEST_F(UIAllocationTest, SteadyFramesAllocateNothing) {
   EXPECT_GT(contentRect->rect().height, 600);
   EXPECT_NE(scroll->normalizedPosition().y, 1.0f);
   EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UIAllocationTest, WidgetsBuiltHiddenShowForTheFirstTimeWithoutAllocating) {
+  // The headless run: nobody watches, so no meshes are built.
+  struct Unwatched {
+    Unwatched() { Engine::SetWatched(false); }
+    ~Unwatched() { Engine::SetWatched(true); }
+  } unwatched;
+  Canvas* canvas = MakeCanvas();
+  MakeEventSystem();
+  // Earlier screens came and went: the engine's activation lists have seen subtrees of a few objects.
+  GameObject* screen = Child(canvas, "screen", 0, 0, 800, 600);
+  Child(Child(screen, "panel", 0, 0, 400, 300), "title", 0, 0, 200, 50);
+  screen->SetActive(false);
+  screen->SetActive(true);
+  // The HUD is built last, while its root is inactive, so none of its components has been enabled yet.
+  GameObject* hud = Child(canvas, "hud", 0, 0, 800, 600);
+  hud->SetActive(false);
+  std::vector<GameObject*> widgets;
+  GameObject* icon = Child(hud, "icon", 10, 10, 40, 40);
+  icon->AddComponent<Image>()->preserveAspect = true;
+  widgets.push_back(icon);
+  GameObject* bar = Child(hud, "bar", 60, 10, 100, 10);
+  bar->AddComponent<Image>();
+  GameObject* fill = CreateUIObject("fill", bar);
+  fill->GetComponent<RectTransform>()->Stretch();
+  fill->AddComponent<Image>()->type = Image::Type::Filled;
+  widgets.push_back(bar);
+  GameObject* bonus = Child(hud, "bonus", 200, 10, 300, 40);
+  bonus->AddComponent<Text>()->text = "Takedown +500";
+  bonus->AddComponent<CanvasGroup>();
+  widgets.push_back(bonus);
+  widgets.push_back(MakeButton(hud, "pause", 700, 500, 80, 80)->gameObject());
+  for (GameObject* w : widgets) w->SetActive(false);
+  hud->SetActive(true);
+  input.TouchDown(1, {400, 300});  // a finger held on the track, as in a race
+  Frame(60);
+
+  std::vector<RaycastResult> hits;
+  hits.reserve(8);
+  AllocationCounter::Scope scope;
+  for (GameObject* w : widgets) {
+    w->SetActive(true);
+    Frame();
+  }
+  EventSystem::RaycastAll({720, 520}, hits);
+  EXPECT_EQ(scope.count(), 0);
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().gameObject->name, "pause");
 }
 
 }  // namespace
