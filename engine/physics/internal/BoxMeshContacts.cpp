@@ -12,6 +12,7 @@
 #include "engine/physics/internal/FlatGround.h"
 #include "engine/physics/internal/GridMeshShape.h"
 #include "engine/physics/internal/GroundSupport.h"
+#include "engine/physics/internal/StillTriggers.h"
 
 namespace ovalon::physics {
 
@@ -222,9 +223,17 @@ struct BoxMeshCreateFunc : btCollisionAlgorithmCreateFunc {
                                                  const btCollisionObjectWrapper* w0,
                                                  const btCollisionObjectWrapper* w1) override {
     const btBvhTriangleMeshShape* mesh = StaticMeshOf((m_swapped ? w0 : w1)->getCollisionShape());
-    if (!mesh || (flatOnly && !FlatGround::Of(mesh))) return fallback->CreateCollisionAlgorithm(ci, w0, w1);
-    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxMeshAlgorithm));
-    return new (memory) BoxMeshAlgorithm(ci, w0, w1, m_swapped, support);
+    if (!mesh) return fallback->CreateCollisionAlgorithm(ci, w0, w1);
+    btCollisionAlgorithm* algorithm = nullptr;
+    if (flatOnly && !FlatGround::Of(mesh)) {
+      algorithm = fallback->CreateCollisionAlgorithm(ci, w0, w1);
+    } else {
+      void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoxMeshAlgorithm));
+      algorithm = new (memory) BoxMeshAlgorithm(ci, w0, w1, m_swapped, support);
+    }
+    // A pair of objects of their own (not a part of a body's compound) may be a trigger lying still.
+    if (!w0->m_parent && !w1->m_parent) algorithm = KeepStillTriggers(ci, algorithm);
+    return algorithm;
   }
 };
 

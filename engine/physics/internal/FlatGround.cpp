@@ -108,6 +108,8 @@ float FlatGround::LayOutGrid(const Footprint& footprint) {
   m_inverseCell = 1.0f / cell;
   m_columns = std::clamp(static_cast<int>(std::ceil(width / cell)), 1, kMaxCellsPerSide);
   m_rows = std::clamp(static_cast<int>(std::ceil(depth / cell)), 1, kMaxCellsPerSide);
+  m_columnLimit = static_cast<float>(m_columns) + kFarEdgeSlack;
+  m_rowLimit = static_cast<float>(m_rows) + kFarEdgeSlack;
   return cell;
 }
 
@@ -283,9 +285,7 @@ bool FlatGround::InTriangle(const Triangle& t, float x, float z) const {
 
 bool FlatGround::Contains(float x, float z) const {
   const float fx = (x - m_minX) * m_inverseCell, fz = (z - m_minZ) * m_inverseCell;
-  if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(m_columns) + kFarEdgeSlack &&
-        fz < static_cast<float>(m_rows) + kFarEdgeSlack))
-    return false;
+  if (!(fx >= 0 && fz >= 0 && fx < m_columnLimit && fz < m_rowLimit)) return false;
   const int c = std::min(static_cast<int>(fx), m_columns - 1), r = std::min(static_cast<int>(fz), m_rows - 1);
   const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c);
   if (m_cellFull[cell]) return true;

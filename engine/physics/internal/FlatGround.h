@@ -85,6 +85,8 @@ class FlatGround {
   std::vector<uint8_t> m_cellFull;  // cells wholly on the mesh
   float m_minX = 0, m_minZ = 0, m_inverseCell = 1;
   int m_columns = 1, m_rows = 1;
+  // How far past the grid's far edges a point still counts as in its last column or row, in cells.
+  float m_columnLimit = 1, m_rowLimit = 1;
 };
 
 }  // namespace ovalon::physics

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ovalon::physics {
 
@@ -87,6 +88,27 @@ GridMeshShape::GridMeshShape(btStridingMeshInterface* mesh, const std::vector<bt
   std::vector<int> cursor(m_cellStart.begin(), m_cellStart.end() - 1);
   for (size_t t = 0; t < m_triangles.size(); ++t)
     forEachCell(m_triangles[t], [&](size_t c) { m_cellTriangles[static_cast<size_t>(cursor[c]++)] = static_cast<int>(t); });
+}
+
+void GridMeshShape::getAabb(const btTransform& pose, btVector3& aabbMin, btVector3& aabbMax) const {
+  btScalar key[12];
+  for (int r = 0; r < 3; ++r) std::memcpy(key + 3 * r, pose.getBasis()[r].m_floats, 3 * sizeof(btScalar));
+  std::memcpy(key + 9, pose.getOrigin().m_floats, 3 * sizeof(btScalar));
+  const btScalar margin = getMargin();
+  if (!m_boundsKnown || std::memcmp(key, m_boundsPose, sizeof(key)) != 0 ||
+      std::memcmp(&margin, &m_boundsMargin, sizeof(margin)) != 0) {
+    btBvhTriangleMeshShape::getAabb(pose, m_boundsMin, m_boundsMax);
+    std::memcpy(m_boundsPose, key, sizeof(key));
+    m_boundsMargin = margin;
+    m_boundsKnown = true;
+  }
+  aabbMin = m_boundsMin;
+  aabbMax = m_boundsMax;
+}
+
+void GridMeshShape::setLocalScaling(const btVector3& scaling) {
+  m_boundsKnown = false;
+  btBvhTriangleMeshShape::setLocalScaling(scaling);
 }
 
 int GridMeshShape::ColumnOf(float x) const {

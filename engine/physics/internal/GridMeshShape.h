@@ -35,6 +35,11 @@ class GridMeshShape final : public btBvhTriangleMeshShape {
     Walk(aabbMin, aabbMax, [&](int t) { visit(m_faces[static_cast<size_t>(t)]); });
   }
 
+  // The mesh's bounds in a pose. Every body near the mesh asks for them each step, nearly always in the
+  // same pose (the track does not move): the last answer is kept with the pose and margin it was for.
+  void getAabb(const btTransform& pose, btVector3& aabbMin, btVector3& aabbMax) const override;
+  void setLocalScaling(const btVector3& scaling) override;
+
   int columns() const { return m_columns; }
   int rows() const { return m_rows; }
 
@@ -57,6 +62,11 @@ class GridMeshShape final : public btBvhTriangleMeshShape {
   float m_lo[3] = {0, 0, 0}, m_hi[3] = {0, 0, 0};
   float m_inverseCell = 1;
   int m_columns = 1, m_rows = 1;
+  // The last bounds asked for: the pose's basis rows and origin, the margin, and the answer.
+  mutable btScalar m_boundsPose[12] = {};
+  mutable btScalar m_boundsMargin = 0;
+  mutable btVector3 m_boundsMin, m_boundsMax;
+  mutable bool m_boundsKnown = false;
 };
 
 template <class Visit>

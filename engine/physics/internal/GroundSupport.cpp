@@ -194,8 +194,15 @@ void GroundSupport::SolveBodyWith(GroundContact* contacts, size_t count, const b
   // Passes stop early once a whole pass changes no corner's speed by more than a tenth of a millimetre a
   // second (a car resting on its four corners settles in a few).
   const btScalar settled = btScalar(1e-4) / invMass;
+  // Corners without friction (a car's on the road: its grip is the car physics' own) skip their friction
+  // rows below as long as their normal impulse is a finite number and no friction row has run yet; when
+  // that holds for every corner, the friction pass is not walked at all.
+  bool frictionless = true;
+  for (size_t i = 0; i < count; ++i) frictionless = frictionless && contacts[i].friction == 0;
+  bool rubbed = false;  // a friction row has run
   for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
     btScalar largest = 0;
+    bool finite = true;
     for (size_t i = 0; i < count; ++i) {
       const btVector3& n = contacts[i].normal;
       Row& row = rows[i];
@@ -203,14 +210,16 @@ void GroundSupport::SolveBodyWith(GroundContact* contacts, size_t count, const b
       const btScalar total = std::max(row.accumulated + (row.target - vn) * row.inverseK, btScalar(0));
       const btScalar delta = total - row.accumulated;
       row.accumulated = total;
+      finite = finite && std::isfinite(total);
       apply(row, n * delta, v, w);
       largest = std::max(largest, std::fabs(delta));
     }
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && !(frictionless && finite && !rubbed); ++i) {
       const GroundContact& c = contacts[i];
       Row& row = rows[i];
       const btScalar limit = c.friction * row.accumulated;
       if (limit <= 0 && row.friction.isZero()) continue;
+      rubbed = true;
       // Stop the corner sliding over the plane, within the friction cone.
       const btVector3 pv = v + w.cross(row.r);
       const btVector3 slide = pv - c.normal * pv.dot(c.normal);

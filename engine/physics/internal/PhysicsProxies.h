@@ -96,6 +96,13 @@ struct BodyProxy {
   bool writePending = false;
   Vector3 movePosition;
   Quaternion moveRotation;
+
+  // A kinematic body that stood still when Bullet last worked its velocities out from its poses: that pose,
+  // the step, and the velocities they came to (those of standing still, give or take Bullet's rounding).
+  btTransform stillPose;
+  btVector3 stillLinear, stillAngular;
+  btScalar stillStep = 0;
+  bool stillKnown = false;
 };
 
 // Bullet's allocator is ours from before main (BulletMemory.cpp); the Bullet-side constructors ask for it so

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -188,6 +189,27 @@ struct PhysicsWorld::Filter : btOverlapFilterCallback {
   }
 };
 
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether Bullet's kinematic save would leave the body exactly as it is: it stands where it stood at the
+// last save, which found it standing still, with the step and velocities that save gave it.
+bool StandsStill(const btRigidBody& body, const BodyProxy& proxy, btScalar timeStep) {
+  return proxy.stillKnown && !body.getMotionState() && SameBits(proxy.stillStep, timeStep) &&
+         SameBits(body.getWorldTransform(), proxy.stillPose) &&
+         SameBits(body.getInterpolationWorldTransform(), proxy.stillPose) &&
+         SameBits(body.getLinearVelocity(), proxy.stillLinear) &&
+         SameBits(body.getAngularVelocity(), proxy.stillAngular) &&
+         SameBits(body.getInterpolationLinearVelocity(), proxy.stillLinear) &&
+         SameBits(body.getInterpolationAngularVelocity(), proxy.stillAngular);
+}
+
+}  // namespace
+
 // Bullet's world with the ground support in its step: cleared before collision detection, bodies that
 // touch anything else handed over to Bullet after it, the rest solved after Bullet's own solver and before
 // the bodies move.
@@ -219,6 +241,29 @@ class PhysicsWorld::World final : public btDiscreteDynamicsWorld {
     }
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+
+  // Bullet works out each awake kinematic body's velocities from its last pose to this one. A body that
+  // stands where it stood, with the velocities that standing still gave it last time, would get the same
+  // again bit for bit: it is left as it is (the coins on the track stand still).
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      const ObjectTag* tag = TagOf(body);
+      BodyProxy* proxy = tag && tag->body ? &tag->body->proxy() : nullptr;
+      if (proxy && StandsStill(*body, *proxy, timeStep)) continue;
+      const bool still = timeStep != 0 && !body->getMotionState() &&
+                         SameBits(body->getWorldTransform(), body->getInterpolationWorldTransform());
+      body->saveKinematicState(timeStep);
+      if (!proxy) continue;
+      proxy->stillKnown = still;
+      if (!still) continue;
+      proxy->stillPose = body->getWorldTransform();
+      proxy->stillLinear = body->getLinearVelocity();
+      proxy->stillAngular = body->getAngularVelocity();
+      proxy->stillStep = timeStep;
+    }
   }
 
   void performDiscreteCollisionDetection() override {

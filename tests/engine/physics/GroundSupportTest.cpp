@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <set>
 #include <utility>
@@ -80,6 +81,29 @@ TEST(GridMeshShape, ReportsEveryTriangleMeetingTheBoxOnce) {
   }
   EXPECT_GT(nonEmpty, 200);
   EXPECT_LT(nonEmpty, 1800);
+}
+
+// The grid mesh's bounds in a pose are Bullet's own for the same mesh, bit for bit, however the poses follow
+// one another (asked again in the same pose, in a new one, back in an old one).
+TEST(GridMeshShape, BoundsAreBulletsOwnInEveryPose) {
+  std::vector<btScalar> xyz{0, 0, 0, 4, 0, 0, 0, 1, 3, 4, 2, 3};
+  std::vector<int> indices{0, 1, 2, 1, 3, 2};
+  btTriangleIndexVertexArray mesh(2, indices.data(), 3 * sizeof(int), 4, xyz.data(), 3 * sizeof(btScalar));
+  const physics::GridMeshShape shape(&mesh, xyz, indices);
+  const btBvhTriangleMeshShape plain(&mesh, true);
+  const btTransform still(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(5, -1, 2));
+  const btTransform moved(btQuaternion(btVector3(1, 0, 1).normalized(), 1.1f), btVector3(-3, 7, 0.5f));
+  const btTransform nudged(still.getBasis(), still.getOrigin() + btVector3(0, 1e-6f, 0));
+  const btTransform* asks[] = {&still, &still, &moved, &still, &nudged, &moved, &moved};
+  for (size_t k = 0; k < std::size(asks); ++k) {
+    btVector3 lo, hi, plainLo, plainHi;
+    shape.getAabb(*asks[k], lo, hi);
+    plain.getAabb(*asks[k], plainLo, plainHi);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_EQ(lo[a], plainLo[a]) << "ask " << k << " axis " << a;
+      EXPECT_EQ(hi[a], plainHi[a]) << "ask " << k << " axis " << a;
+    }
+  }
 }
 
 const physics::GroundSupport& Support() { return PhysicsSystem::Get().world()->groundSupport(); }
