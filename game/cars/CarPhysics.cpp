@@ -134,7 +134,7 @@ void CarPhysics::DoUpdate() {
     }
 
     // 7, 8. Skids and oil.
-    FindWheelSides();
+    FindWheelSides(leftDown, rightDown);
     UpdateSkids(worldVelocity, leftDown, rightDown);
     const bool inOil = UpdateOil(leftDown, rightDown);
     const float o = inOil ? 1.0f : oilAmount - dt;
@@ -192,7 +192,7 @@ void CarPhysics::UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDow
     if (wheelInOil[i]) {
       if (gm) {
         OilEffects[i] = gm->RequestOil(OilEffects[i], m_transform, at, true);
-        TireSmoke[i] = gm->PoolTireSmokeParticle(TireSmoke[i]);
+        if (TireSmoke[i]) TireSmoke[i] = gm->PoolTireSmokeParticle(TireSmoke[i]);
       }
       continue;
     }
@@ -201,22 +201,24 @@ void CarPhysics::UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDow
     if ((front ? frontSlide : rearSlide) > 1 && sideDown) {
       if (gm) TireSmoke[i] = gm->RequestTireSmoke(TireSmoke[i], m_transform, at, false);
       skidAmount += 1;
-    } else if (gm) {
+    } else if (gm && TireSmoke[i]) {
       TireSmoke[i] = gm->PoolTireSmokeParticle(TireSmoke[i]);
     }
-    if (gm) OilEffects[i] = gm->PoolOilParticle(OilEffects[i]);
+    // An effect not held needs no giving back.
+    if (gm && OilEffects[i]) OilEffects[i] = gm->PoolOilParticle(OilEffects[i]);
   }
   if (n > 0) skidAmount /= static_cast<float>(n);
 }
 
-void CarPhysics::FindWheelSides() {
+void CarPhysics::FindWheelSides(bool leftDown, bool rightDown) {
   const size_t n = TireSmokePositions.size();
   if (m_wheelOnRight.size() != n) m_wheelOnRight.assign(n, 0);
+  if (leftDown == rightDown) return;
   for (size_t i = 0; i < n; ++i) m_wheelOnRight[i] = m_carBody && m_carBody->GetIsRightWheel(static_cast<int>(i));
 }
 
 bool CarPhysics::UpdateOil(bool leftDown, bool rightDown) {
-  if (!oilQuery) return false;
+  if (!oilQuery || !oilQuery->AnyOilSpill()) return false;
   bool found = false;
   for (size_t i = 0; i < TireSmokePositions.size(); ++i) {
     const bool sideDown = m_wheelOnRight[i] ? rightDown : leftDown;
@@ -296,20 +298,23 @@ void CarPhysics::StopAllSkids() {
   skidAmount = 0;
   GraphicsManager* gm = GraphicsManager::instance;
   if (!gm) return;
-  for (ParticleSystem*& p : TireSmoke) p = gm->PoolTireSmokeParticle(p);
+  for (ParticleSystem*& p : TireSmoke)
+    if (p) p = gm->PoolTireSmokeParticle(p);
 }
 
 void CarPhysics::StopAllOil() {
   oilAmount = 0;
   GraphicsManager* gm = GraphicsManager::instance;
   if (!gm) return;
-  for (ParticleSystem*& p : OilEffects) p = gm->PoolOilParticle(p);
+  for (ParticleSystem*& p : OilEffects)
+    if (p) p = gm->PoolOilParticle(p);
 }
 
 void CarPhysics::StopAllDirt() {
   GraphicsManager* gm = GraphicsManager::instance;
   if (!gm) return;
-  for (ParticleSystem*& p : DirtParticles) p = gm->PoolDirtParticle(p);
+  for (ParticleSystem*& p : DirtParticles)
+    if (p) p = gm->PoolDirtParticle(p);
 }
 
 }  // namespace ovalon
