@@ -80,8 +80,6 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
 
 bool AudioSource::isPlaying() const { return !m_paused && (m_playing || m_oneShotCount > 0); }
 
-bool AudioSource::hasSound() const { return m_playing || m_oneShotCount > 0; }
-
 void AudioSource::SetTime(float seconds) {
   double length = clip ? clip->length() : 0.0;
   m_time = std::clamp(static_cast<double>(seconds), 0.0, length);

@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/PlayerController.h"
+#include "game/core/RunState.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
 
@@ -126,9 +127,12 @@ void CarPhysics::DoUpdate() {
 
     // 6. Dirt thrown up while moving.
     if (v.sqrMagnitude() > 1) {
-      if (gm)
+      // Only the dirt track throws dirt up (elsewhere every request answers with none).
+      if (gm && RunState::isDirtTrack())
         for (size_t i = 0; i < DirtParticles.size(); ++i)
           DirtParticles[i] = gm->RequestDirt(DirtParticles[i], &t, TireSmokePositions[i], false);
+      else if (gm)
+        std::fill(DirtParticles.begin(), DirtParticles.end(), nullptr);
     } else {
       StopAllDirt();
     }
