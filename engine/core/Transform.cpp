@@ -41,9 +41,12 @@ void Transform::MarkWorldDirty() {
 }
 
 uint64_t Transform::changeVersion() const {
-  uint64_t v = m_stamp;
-  for (const Transform* p = m_parent; p; p = p->m_parent) v = std::max(v, p->m_stamp);
-  return v;
+  // The latest stamp of this transform and its ancestors, kept like the world pose until one of them changes.
+  if (!(m_fresh & kVersionFresh)) {
+    m_version = m_parent ? std::max(m_stamp, m_parent->changeVersion()) : m_stamp;
+    m_fresh |= kVersionFresh;
+  }
+  return m_version;
 }
 
 void Transform::UpdateRotation() const {

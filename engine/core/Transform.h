@@ -109,8 +109,9 @@ class Transform : public Component {
 
   // Which cached parts are up to date. Computing a part of a transform computes a part of every ancestor
   // first, so a transform with nothing up to date has descendants with nothing up to date.
-  enum : uint8_t { kRotationFresh = 1, kPositionFresh = 2, kMatrixFresh = 4 };
+  enum : uint8_t { kRotationFresh = 1, kPositionFresh = 2, kMatrixFresh = 4, kVersionFresh = 8 };
   mutable uint8_t m_fresh = 0;
+  mutable uint64_t m_version = 0;  // changeVersion(), while kVersionFresh
   mutable bool m_inverseDirty = true;
   mutable Vector3 m_worldPosition;
   mutable Quaternion m_worldRotation;

@@ -122,11 +122,11 @@ TEST_F(TransformTest, ChangeVersionFollowsOwnAndAncestorChangesOnly) {
   ExpectNear(body->position(), {3, 4, 3});
 }
 
-// The world rotation, the world position and the matrix are each brought up to date only when asked for.
-// Whatever was read before an ancestor moved, every part read afterwards is what a chain that never cached
-// anything gives, bit for bit.
+// The world rotation, the world position, the matrix and the change version are each brought up to date only
+// when asked for. Whatever was read before an ancestor moved, every part read afterwards is what a chain that
+// never cached anything gives, bit for bit, and the version is the move's.
 TEST_F(TransformTest, WhateverWasReadBeforeAnAncestorMovedEveryPartFollowsIt) {
-  enum Part { Rotation, Position, Matrix, Inverse, Nothing };
+  enum Part { Rotation, Position, Matrix, Inverse, Version, Nothing };
   struct Case {
     Part readFirst;   // of the leaf, before the move
     int moved;        // 0: the root, 1: the middle one
@@ -134,7 +134,8 @@ TEST_F(TransformTest, WhateverWasReadBeforeAnAncestorMovedEveryPartFollowsIt) {
   } cases[] = {
       {Rotation, 0, Nothing}, {Rotation, 1, Nothing}, {Position, 0, Nothing}, {Position, 1, Nothing},
       {Matrix, 0, Nothing},   {Inverse, 1, Nothing},  {Rotation, 0, Position}, {Position, 1, Rotation},
-      {Nothing, 0, Matrix},   {Rotation, 1, Inverse},
+      {Nothing, 0, Matrix},   {Rotation, 1, Inverse},  {Version, 0, Nothing},  {Version, 1, Rotation},
+      {Rotation, 0, Version}, {Matrix, 1, Version},
   };
   auto chain = [&](const char* name) {
     Transform* root = Make(name)->transform();
@@ -152,12 +153,13 @@ TEST_F(TransformTest, WhateverWasReadBeforeAnAncestorMovedEveryPartFollowsIt) {
       case Position: t->position(); break;
       case Matrix: t->localToWorldMatrix(); break;
       case Inverse: t->worldToLocalMatrix(); break;
+      case Version: t->changeVersion(); break;
       case Nothing: break;
     }
   };
   auto move = [](Transform* t) { t->SetLocalPositionAndRotation({-3, 2, 7}, Quaternion::Euler(0, 75, -10)); };
   for (const Case& c : cases)
-    for (Part after : {Rotation, Position, Matrix, Inverse}) {
+    for (Part after : {Rotation, Position, Matrix, Inverse, Version}) {
       SCOPED_TRACE(testing::Message() << "read " << c.readFirst << ", middle " << c.readMiddle << ", moved "
                                       << c.moved << ", then read " << after);
       auto cached = chain("cached");
@@ -185,6 +187,7 @@ TEST_F(TransformTest, WhateverWasReadBeforeAnAncestorMovedEveryPartFollowsIt) {
       }
       // The move reached the leaf.
       EXPECT_GT((a->position() - chain("unmoved")[2]->position()).magnitude(), 1.0f);
+      EXPECT_EQ(a->changeVersion(), cached[static_cast<size_t>(c.moved)]->changeVersion());
     }
 }
 
