@@ -143,7 +143,7 @@ void CarPhysics::DoUpdate() {
     const bool inOil = UpdateOil(leftDown, rightDown);
     const float o = inOil ? 1.0f : oilAmount - dt;
     oilAmount = std::max(0.0f, o);
-    if (o <= 0) std::fill(wheelInOil.begin(), wheelInOil.end(), false);
+    if (o <= 0) std::fill(wheelInOil.begin(), wheelInOil.end(), uint8_t{0});
 
     const Handling handling = CurrentHandling();
     // 9. Yaw and speed drive, only with both sides on the ground.
@@ -227,7 +227,7 @@ bool CarPhysics::UpdateOil(bool leftDown, bool rightDown) {
   for (size_t i = 0; i < TireSmokePositions.size(); ++i) {
     const bool sideDown = m_wheelOnRight[i] ? rightDown : leftDown;
     if (sideDown && oilQuery->InOilSpill(m_transform->TransformPoint(TireSmokePositions[i]))) {
-      wheelInOil[i] = true;
+      wheelInOil[i] = 1;
       found = true;
     }
   }
@@ -270,7 +270,7 @@ void CarPhysics::ApplyCarBody() {
   TireSmoke.assign(n, nullptr);
   DirtParticles.assign(n, nullptr);
   OilEffects.assign(n, nullptr);
-  wheelInOil.assign(n, false);
+  wheelInOil.assign(n, 0);
   m_wheelOnRight.assign(n, 0);
   TireSmokePositions.assign(n, Vector3::zero());
   for (size_t i = 0; i < n; ++i) {

@@ -62,7 +62,7 @@ class CarPhysics : public Behaviour {
   ParticleSystem* Fire = nullptr;
   std::vector<ParticleSystem*> TireSmoke, DirtParticles, OilEffects;
   std::vector<Vector3> TireSmokePositions;
-  std::vector<bool> wheelInOil;
+  std::vector<uint8_t> wheelInOil;  // per wheel, 0 or 1 (bytes: every car reads them every step)
   float skidAmount = 0.0f;
   float oilAmount = 0.0f;
   GroundedState groundedState = GroundedState::Aerial;
