@@ -25,6 +25,7 @@ int IntStatistic::get() const { return GameData::GetInt(m_key, 0); }
 void IntStatistic::set(int value) const { GameData::SetInt(m_key, value); }
 double DoubleStatistic::get() const { return GameData::GetDouble(m_key, 0.0); }
 void DoubleStatistic::set(double value) const { GameData::SetDouble(m_key, value); }
+void DoubleStatistic::add(double amount) const { GameData::AddDouble(m_key, amount); }
 
 std::string Statistics::GetTimeString(double seconds) {
   // Whole milliseconds, rounded half away from zero, as the duration type of the game's platform keeps them.

@@ -55,13 +55,14 @@ class DoubleStatistic {
   const char* key() const { return m_key.c_str(); }
   double get() const;
   void set(double value) const;
+  void add(double amount) const;  // set(get() + amount), with one look-up
   operator double() const { return get(); }
   const DoubleStatistic& operator=(double value) const {
     set(value);
     return *this;
   }
   const DoubleStatistic& operator+=(double amount) const {
-    set(get() + amount);
+    add(amount);
     return *this;
   }
   const DoubleStatistic& operator-=(double amount) const {

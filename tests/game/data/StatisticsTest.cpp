@@ -179,6 +179,15 @@ TEST_F(StatisticsTest, CountingWhatTheSaveAlreadyHoldsTouchesNoHeap) {
   EXPECT_EQ(sum, 7 * static_cast<int64_t>(std::size(ints)));
   EXPECT_DOUBLE_EQ(seconds, 2.52 * static_cast<double>(std::size(doubles)));
   for (const IntStatistic* stat : ints) EXPECT_EQ(GameData::GetInt(stat->key()), 7) << stat->key();
+  // Adding to a time or distance stored as something else is refused and leaves the value alone.
+  GameData::DeleteKey(Statistics::AirTime.key());
+  GameData::SetInt(Statistics::AirTime.key(), 3);
+  EXPECT_THROW(Statistics::AirTime += 1.0, InvalidCastError);
+  EXPECT_EQ(GameData::GetInt(Statistics::AirTime.key()), 3);
+  // A time not yet in the save starts from nothing.
+  GameData::DeleteKey(Statistics::OilTime.key());
+  Statistics::OilTime += 0.5;
+  EXPECT_DOUBLE_EQ(GameData::GetDouble(Statistics::OilTime.key()), 0.5);
 }
 
 TEST_F(StatisticsTest, GroupsAndRowsComeInTheScreensOrder) {
