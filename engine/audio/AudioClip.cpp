@@ -19,6 +19,7 @@ AudioClip::AudioClip(std::string name, std::vector<float> data, int channels, in
       m_frequency(frequency),
       m_id(g_nextClipId.fetch_add(1, std::memory_order_relaxed)) {
   m_frames = static_cast<int>(m_data.size() / static_cast<size_t>(m_channels));
+  m_endTime = length() - 0.5 / std::max(1, m_frequency);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency) {

@@ -29,6 +29,9 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   int samples() const { return m_frames; }
   int channels() const { return m_channels; }
   int frequency() const { return m_frequency; }
+  // Where a source playing it stops: less than half a sample before the end (clock steps are floats summed
+  // frame by frame). Worked out once, the clip's length never changes.
+  double endTime() const { return m_endTime; }
 
   // All samples, interleaved.
   std::span<const float> data() const { return m_data; }
@@ -56,6 +59,7 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   int m_frequency = 44100;
   uint64_t m_id = 0;
   uint32_t m_version = 0;
+  double m_endTime = 0.0;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

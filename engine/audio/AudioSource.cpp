@@ -14,7 +14,7 @@ namespace {
 std::atomic<uint64_t> g_nextSourceUid{1};
 
 // A clip ends when less than half a sample of it is left (clock steps are floats summed frame by frame).
-double EndOf(const AudioClip& clip) { return clip.length() - 0.5 / std::max(1, clip.frequency()); }
+double EndOf(const AudioClip& clip) { return clip.endTime(); }
 
 }  // namespace
 
@@ -79,8 +79,6 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
 }
 
 bool AudioSource::isPlaying() const { return !m_paused && (m_playing || m_oneShotCount > 0); }
-
-bool AudioSource::hasSound() const { return m_playing || m_oneShotCount > 0; }
 
 void AudioSource::SetTime(float seconds) {
   double length = clip ? clip->length() : 0.0;

@@ -73,7 +73,8 @@ class AudioSource : public Behaviour {
 
   // Moves playback on by dt seconds of real time.
   void Advance(double dt);
-  bool hasSound() const;
+  // Playing its clip or a one-shot (the audio system asks every source every frame).
+  bool hasSound() const { return m_playing || m_oneShotCount > 0; }
 
   uint64_t m_uid;
   bool m_playing = false;

@@ -53,6 +53,7 @@ void Component::RefreshState() {
   bool want = active && m_enabled && !m_destroyed;
   if (want && !m_enabledState) {
     m_enabledState = true;
+    Engine::NotifyEnabled();
     OnEnableInternal();
     OnEnable();
     if (m_enabledState && !m_started && !m_startQueued && m_transform != this) Engine::QueueStart(this);

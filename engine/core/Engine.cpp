@@ -28,6 +28,8 @@ struct State {
   // The components each hook is called on (those not known to leave it empty), in scene order.
   std::vector<Component*> fixedUpdates, updates, lateUpdates;
   bool hooksDirty = true;
+  // Components enabled so far (only ever counts up).
+  uint64_t enables = 0;
   std::vector<Component*> starting;  // scratch of the start phase
   int pendingStarts = 0;
   std::vector<ObjectHandle> destroys;
@@ -92,18 +94,60 @@ void CompactSystems() {
 }  // namespace
 
 namespace {
+bool Callable(const Component* c) {
+  return c->isActiveAndEnabled() && c->hasStarted() && !c->gameObject()->isPendingDestroy() && !c->isPendingDestroy();
+}
+
+// The enabled part of a hook list: most of a scene's components wait disabled in pools, and a pass need not
+// look at them while nothing has been enabled since the part was taken.
+struct LiveList {
+  std::vector<Component*> components;
+  std::vector<size_t> at;  // each one's place in the whole list
+  const std::vector<Component*>* from = nullptr;
+  size_t fromSize = 0;
+  uint64_t hookLists = 0;  // which build of the hook lists it was taken from
+  uint64_t enables = 0;    // State::enables when it was taken
+};
+uint64_t g_hookListBuilds = 0;
+
 // Calls one hook on every started, enabled component in scene order. Components added, or found to leave
 // the hook empty, during the pass change the next pass's list.
-void CallComponents(void (Component::*hook)(), std::vector<Component*> State::*which) {
-  RebuildHookListsIfNeeded();
-  auto& list = S().*which;
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (c->isActiveAndEnabled() && c->hasStarted() && !c->gameObject()->isPendingDestroy() &&
-        !c->isPendingDestroy())
-      (c->*hook)();
+void CallComponents(void (Component::*hook)(), std::vector<Component*> State::*which, LiveList& live) {
+  if (S().hooksDirty || S().builtVersion != S().structureVersion) {
+    RebuildHookListsIfNeeded();
+    ++g_hookListBuilds;
+  }
+  State& s = S();
+  const std::vector<Component*>& list = s.*which;
+  // The hook lists change only between passes, so a pass may keep its own view of one.
+  if (live.from != &list || live.hookLists != g_hookListBuilds || live.fromSize != list.size() ||
+      live.enables != s.enables) {
+    live.components.clear();
+    live.at.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]->isActiveAndEnabled()) {
+        live.components.push_back(list[i]);
+        live.at.push_back(i);
+      }
+    live.from = &list;
+    live.fromSize = list.size();
+    live.hookLists = g_hookListBuilds;
+    live.enables = s.enables;
+  }
+  // Left out are components that were disabled when the view was taken and have not been enabled since: the
+  // whole list would pass them by too. Once a hook enables anything, the rest of the pass walks the whole list.
+  for (size_t k = 0; k < live.components.size(); ++k) {
+    Component* c = live.components[k];
+    if (!Callable(c)) continue;
+    (c->*hook)();
+    if (s.enables != live.enables) {
+      for (size_t i = live.at[k] + 1; i < list.size(); ++i)
+        if (Callable(list[i])) (list[i]->*hook)();
+      return;
+    }
   }
 }
+LiveList g_liveFixedUpdates, g_liveUpdates, g_liveLateUpdates;
 }  // namespace
 
 void Engine::Frame(double unscaledDt) {
@@ -137,7 +181,7 @@ void Engine::Frame(double unscaledDt) {
     t.fixedUnscaledTime = t.unscaledTime;
     ++t.fixedStepCount;
     t.inFixedStep = true;
-    CallComponents(&Component::FixedUpdate, &State::fixedUpdates);
+    CallComponents(&Component::FixedUpdate, &State::fixedUpdates, g_liveFixedUpdates);
     ForEachSystem([&](EngineSystem& sys) { sys.OnFixedStep(step); });
     ForEachSystem([](EngineSystem& sys) { sys.OnAfterFixedStep(); });
     Routines::ResumeFixedUpdateWaits();
@@ -165,11 +209,11 @@ void Engine::Frame(double unscaledDt) {
     s.starting.clear();
   }
 
-  CallComponents(&Component::Update, &State::updates);
+  CallComponents(&Component::Update, &State::updates, g_liveUpdates);
   const float fdt = static_cast<float>(dt);
   ForEachSystem([&](EngineSystem& sys) { sys.OnUpdate(fdt); });
   Routines::ResumeFrameWaits();
-  CallComponents(&Component::LateUpdate, &State::lateUpdates);
+  CallComponents(&Component::LateUpdate, &State::lateUpdates, g_liveLateUpdates);
   ForEachSystem([](EngineSystem& sys) { sys.OnLateUpdate(); });
   ForEachSystem([](EngineSystem& sys) { sys.OnRender(); });
   Routines::ResumeEndOfFrameWaits();
@@ -260,6 +304,8 @@ void Engine::NotifyIdleHook(Component* component, uint8_t hook) {
   component->m_idleHooks |= hook;
   S().hooksDirty = true;
 }
+
+void Engine::NotifyEnabled() { ++S().enables; }
 
 void Engine::QueueStart(Component* component) {
   component->m_startQueued = true;

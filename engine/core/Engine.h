@@ -52,6 +52,8 @@ class Engine {
   static constexpr uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
   static void NotifyIdleHook(Component* component, uint8_t hook);
   static void QueueStart(Component* component);
+  // A component was enabled (OnEnable is about to run).
+  static void NotifyEnabled();
   static void ForgetComponent(Component* component);
   static void QueueDestroy(Object* object);
   static void ProcessDestroys();

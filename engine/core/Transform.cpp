@@ -33,35 +33,52 @@ void Transform::MarkChanged() {
 }
 
 void Transform::MarkWorldDirty() {
-  // A dirty transform always has dirty descendants, so the walk stops at the first dirty one.
-  if (m_worldDirty) return;
-  m_worldDirty = true;
+  // Nothing up to date here means nothing up to date below, so the walk stops there.
+  if (m_fresh == 0) return;
+  m_fresh = 0;
   m_inverseDirty = true;
   for (Transform* child : m_children) child->MarkWorldDirty();
 }
 
 uint64_t Transform::changeVersion() const {
-  uint64_t v = m_stamp;
-  for (const Transform* p = m_parent; p; p = p->m_parent) v = std::max(v, p->m_stamp);
-  return v;
+  // The latest stamp of this transform and its ancestors, kept like the world pose until one of them changes.
+  if (!(m_fresh & kVersionFresh)) {
+    m_version = m_parent ? std::max(m_stamp, m_parent->changeVersion()) : m_stamp;
+    m_fresh |= kVersionFresh;
+  }
+  return m_version;
 }
 
-void Transform::UpdateWorld() const {
-  if (!m_worldDirty) return;
-  Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+void Transform::UpdateRotation() const {
+  if (m_fresh & kRotationFresh) return;
   if (m_parent) {
-    m_parent->UpdateWorld();
-    m_worldPosition = m_parent->m_localToWorld.MultiplyPoint3x4(m_localPosition);
+    m_parent->UpdateRotation();
     m_worldRotation = m_parent->m_worldRotation * m_localRotation;
     m_worldScale = Vector3::Scale(m_parent->m_worldScale, m_localScale);
-    m_localToWorld = m_parent->m_localToWorld * local;
   } else {
-    m_worldPosition = m_localPosition;
     m_worldRotation = m_localRotation;
     m_worldScale = m_localScale;
-    m_localToWorld = local;
   }
-  m_worldDirty = false;
+  m_fresh |= kRotationFresh;
+}
+
+void Transform::UpdatePosition() const {
+  if (m_fresh & kPositionFresh) return;
+  if (m_parent) {
+    m_parent->UpdateMatrix();
+    m_worldPosition = m_parent->m_localToWorld.MultiplyPoint3x4(m_localPosition);
+  } else {
+    m_worldPosition = m_localPosition;
+  }
+  m_fresh |= kPositionFresh;
+}
+
+void Transform::UpdateMatrix() const {
+  if (m_fresh & kMatrixFresh) return;
+  UpdatePosition();
+  Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+  m_localToWorld = m_parent ? m_parent->m_localToWorld * local : local;
+  m_fresh |= kMatrixFresh;
   m_inverseDirty = true;
 }
 
@@ -84,23 +101,23 @@ void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
 }
 
 Vector3 Transform::position() const {
-  UpdateWorld();
+  UpdatePosition();
   return m_worldPosition;
 }
 Quaternion Transform::rotation() const {
-  UpdateWorld();
+  UpdateRotation();
   return m_worldRotation;
 }
 Vector3 Transform::lossyScale() const {
-  UpdateWorld();
+  UpdateRotation();
   return m_worldScale;
 }
 const Matrix4x4& Transform::localToWorldMatrix() const {
-  UpdateWorld();
+  UpdateMatrix();
   return m_localToWorld;
 }
 const Matrix4x4& Transform::worldToLocalMatrix() const {
-  UpdateWorld();
+  UpdateMatrix();
   if (m_inverseDirty) {
     m_worldToLocal = m_localToWorld.inverse();
     m_inverseDirty = false;

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object, and its place in the hierarchy. World poses are cached and
-// recomputed lazily when the transform or an ancestor changed.
+// recomputed lazily when the transform or an ancestor changed: the world rotation and scale, the world
+// position and the local-to-world matrix each when first asked for, so that reading a rotation never builds
+// a matrix.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -92,7 +94,11 @@ class Transform : public Component {
   friend void detail::DestroyObjectNow(GameObject*);
   void MarkChanged();
   void MarkWorldDirty();
-  void UpdateWorld() const;
+  // Bring the cached world rotation and scale, the world position, or the matrix (which brings the position
+  // too) up to date; each needs only the same part of the ancestors (the position: the parent's matrix).
+  void UpdateRotation() const;
+  void UpdatePosition() const;
+  void UpdateMatrix() const;
 
   Vector3 m_localPosition;
   Quaternion m_localRotation;
@@ -101,7 +107,11 @@ class Transform : public Component {
   std::vector<Transform*> m_children;
   uint64_t m_stamp = 0;
 
-  mutable bool m_worldDirty = true;
+  // Which cached parts are up to date. Computing a part of a transform computes a part of every ancestor
+  // first, so a transform with nothing up to date has descendants with nothing up to date.
+  enum : uint8_t { kRotationFresh = 1, kPositionFresh = 2, kMatrixFresh = 4, kVersionFresh = 8 };
+  mutable uint8_t m_fresh = 0;
+  mutable uint64_t m_version = 0;  // changeVersion(), while kVersionFresh
   mutable bool m_inverseDirty = true;
   mutable Vector3 m_worldPosition;
   mutable Quaternion m_worldRotation;

@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/PlayerController.h"
+#include "game/core/RunState.h"
 #include "game/customization/CarBody.h"
 #include "game/presentation/GraphicsManager.h"
 
@@ -126,20 +127,23 @@ void CarPhysics::DoUpdate() {
 
     // 6. Dirt thrown up while moving.
     if (v.sqrMagnitude() > 1) {
-      if (gm)
+      // Only the dirt track throws dirt up (elsewhere every request answers with none).
+      if (gm && RunState::isDirtTrack())
         for (size_t i = 0; i < DirtParticles.size(); ++i)
           DirtParticles[i] = gm->RequestDirt(DirtParticles[i], &t, TireSmokePositions[i], false);
+      else if (gm)
+        std::fill(DirtParticles.begin(), DirtParticles.end(), nullptr);
     } else {
       StopAllDirt();
     }
 
     // 7, 8. Skids and oil.
-    FindWheelSides();
+    FindWheelSides(leftDown, rightDown);
     UpdateSkids(worldVelocity, leftDown, rightDown);
     const bool inOil = UpdateOil(leftDown, rightDown);
     const float o = inOil ? 1.0f : oilAmount - dt;
     oilAmount = std::max(0.0f, o);
-    if (o <= 0) std::fill(wheelInOil.begin(), wheelInOil.end(), false);
+    if (o <= 0) std::fill(wheelInOil.begin(), wheelInOil.end(), uint8_t{0});
 
     const Handling handling = CurrentHandling();
     // 9. Yaw and speed drive, only with both sides on the ground.
@@ -192,7 +196,7 @@ void CarPhysics::UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDow
     if (wheelInOil[i]) {
       if (gm) {
         OilEffects[i] = gm->RequestOil(OilEffects[i], m_transform, at, true);
-        TireSmoke[i] = gm->PoolTireSmokeParticle(TireSmoke[i]);
+        if (TireSmoke[i]) TireSmoke[i] = gm->PoolTireSmokeParticle(TireSmoke[i]);
       }
       continue;
     }
@@ -201,27 +205,29 @@ void CarPhysics::UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDow
     if ((front ? frontSlide : rearSlide) > 1 && sideDown) {
       if (gm) TireSmoke[i] = gm->RequestTireSmoke(TireSmoke[i], m_transform, at, false);
       skidAmount += 1;
-    } else if (gm) {
+    } else if (gm && TireSmoke[i]) {
       TireSmoke[i] = gm->PoolTireSmokeParticle(TireSmoke[i]);
     }
-    if (gm) OilEffects[i] = gm->PoolOilParticle(OilEffects[i]);
+    // An effect not held needs no giving back.
+    if (gm && OilEffects[i]) OilEffects[i] = gm->PoolOilParticle(OilEffects[i]);
   }
   if (n > 0) skidAmount /= static_cast<float>(n);
 }
 
-void CarPhysics::FindWheelSides() {
+void CarPhysics::FindWheelSides(bool leftDown, bool rightDown) {
   const size_t n = TireSmokePositions.size();
   if (m_wheelOnRight.size() != n) m_wheelOnRight.assign(n, 0);
+  if (leftDown == rightDown) return;
   for (size_t i = 0; i < n; ++i) m_wheelOnRight[i] = m_carBody && m_carBody->GetIsRightWheel(static_cast<int>(i));
 }
 
 bool CarPhysics::UpdateOil(bool leftDown, bool rightDown) {
-  if (!oilQuery) return false;
+  if (!oilQuery || !oilQuery->AnyOilSpill()) return false;
   bool found = false;
   for (size_t i = 0; i < TireSmokePositions.size(); ++i) {
     const bool sideDown = m_wheelOnRight[i] ? rightDown : leftDown;
     if (sideDown && oilQuery->InOilSpill(m_transform->TransformPoint(TireSmokePositions[i]))) {
-      wheelInOil[i] = true;
+      wheelInOil[i] = 1;
       found = true;
     }
   }
@@ -264,7 +270,7 @@ void CarPhysics::ApplyCarBody() {
   TireSmoke.assign(n, nullptr);
   DirtParticles.assign(n, nullptr);
   OilEffects.assign(n, nullptr);
-  wheelInOil.assign(n, false);
+  wheelInOil.assign(n, 0);
   m_wheelOnRight.assign(n, 0);
   TireSmokePositions.assign(n, Vector3::zero());
   for (size_t i = 0; i < n; ++i) {
@@ -296,20 +302,23 @@ void CarPhysics::StopAllSkids() {
   skidAmount = 0;
   GraphicsManager* gm = GraphicsManager::instance;
   if (!gm) return;
-  for (ParticleSystem*& p : TireSmoke) p = gm->PoolTireSmokeParticle(p);
+  for (ParticleSystem*& p : TireSmoke)
+    if (p) p = gm->PoolTireSmokeParticle(p);
 }
 
 void CarPhysics::StopAllOil() {
   oilAmount = 0;
   GraphicsManager* gm = GraphicsManager::instance;
   if (!gm) return;
-  for (ParticleSystem*& p : OilEffects) p = gm->PoolOilParticle(p);
+  for (ParticleSystem*& p : OilEffects)
+    if (p) p = gm->PoolOilParticle(p);
 }
 
 void CarPhysics::StopAllDirt() {
   GraphicsManager* gm = GraphicsManager::instance;
   if (!gm) return;
-  for (ParticleSystem*& p : DirtParticles) p = gm->PoolDirtParticle(p);
+  for (ParticleSystem*& p : DirtParticles)
+    if (p) p = gm->PoolDirtParticle(p);
 }
 
 }  // namespace ovalon

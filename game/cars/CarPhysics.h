@@ -32,6 +32,8 @@ class OilQuery {
  public:
   virtual ~OilQuery() = default;
   virtual bool InOilSpill(Vector3 worldPoint) const = 0;
+  // False when no point at all lies in a spill just now (the cars then ask nothing of their wheels).
+  virtual bool AnyOilSpill() const { return true; }
 };
 
 class CarPhysics : public Behaviour {
@@ -60,7 +62,7 @@ class CarPhysics : public Behaviour {
   ParticleSystem* Fire = nullptr;
   std::vector<ParticleSystem*> TireSmoke, DirtParticles, OilEffects;
   std::vector<Vector3> TireSmokePositions;
-  std::vector<bool> wheelInOil;
+  std::vector<uint8_t> wheelInOil;  // per wheel, 0 or 1 (bytes: every car reads them every step)
   float skidAmount = 0.0f;
   float oilAmount = 0.0f;
   GroundedState groundedState = GroundedState::Aerial;
@@ -105,8 +107,9 @@ class CarPhysics : public Behaviour {
   void Wreck(WreckCause cause);
   void UpdateSkids(Vector3 worldVelocity, bool leftDown, bool rightDown);
   bool UpdateOil(bool leftDown, bool rightDown);
-  // Which side each wheel is on, worked out once a step for the skids and the oil.
-  void FindWheelSides();
+  // Which side each wheel is on, worked out once a step for the skids and the oil when only one side is
+  // on the ground (with both sides down, or neither, a wheel's side decides nothing).
+  void FindWheelSides(bool leftDown, bool rightDown);
   std::vector<uint8_t> m_wheelOnRight;
 };
 

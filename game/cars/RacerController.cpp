@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -88,11 +89,26 @@ void RacerController::SetTrack(float xRadius, float zRadius) {
   ZRadius = zRadius;
 }
 
+float RacerController::trackTheta(const TrackManager& track) const {
+  const Vector3 position = m_transform->position();
+  // Compared bit for bit: -0 and 0 can give different angles.
+  if (!m_thetaKnown || std::memcmp(&position, &m_thetaPosition, sizeof position) != 0 ||
+      std::memcmp(&track.avgXRadius, &m_thetaXRadius, sizeof(float)) != 0 ||
+      std::memcmp(&track.avgZRadius, &m_thetaZRadius, sizeof(float)) != 0) {
+    m_theta = track.GetTheta(position);
+    m_thetaPosition = position;
+    m_thetaXRadius = track.avgXRadius;
+    m_thetaZRadius = track.avgZRadius;
+    m_thetaKnown = true;
+  }
+  return m_theta;
+}
+
 float RacerController::SteerTowardsLane() const {
   const TrackManager* track = TrackManager::instance;
   if (!track) return 0.0f;
   const Vector3 position = m_transform->position();
-  const float theta = track->GetTheta(position);
+  const float theta = trackTheta(*track);
   const float ahead = reversed ? -thetaAhead() : thetaAhead();
   const Vector3 target = TrackManager::Evaluate(theta + ahead, XRadius, ZRadius);
   // Metres to the right of the car (its scale left out, so a shrunken car steers the same).
@@ -108,7 +124,7 @@ void RacerController::FixedUpdate() {
   // spawner's pool.
   if (poolable && TrackManager::instance) {
     if (RacerSpawner* spawner = RacerSpawner::current) {
-      const float theta = TrackManager::instance->GetTheta(m_transform->position());
+      const float theta = trackTheta(*TrackManager::instance);
       if (spawner->isOutOfRange(theta) || m_transform->position().y < kPoolHeight) {
         spawner->PoolRacer(gameObject());
         return;

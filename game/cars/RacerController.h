@@ -17,6 +17,7 @@ class Collision;
 class ParticleSystem;
 class RacerControllerInterceptor;
 class Rigidbody;
+class TrackManager;
 
 class RacerController : public Behaviour {
  public:
@@ -80,6 +81,10 @@ class RacerController : public Behaviour {
 
   // The steering towards the lane point ahead of the car (metres to the right of the car).
   float SteerTowardsLane() const;
+  // The car's angle round the track (TrackManager::GetTheta of its position). The driver, the overtake check
+  // and the bots all ask in the same physics step while the car stands still, so the angle is kept until the
+  // car or the track's shape moves.
+  float trackTheta(const TrackManager& track) const;
 
   void FixedUpdate() override;
   void Update() override;
@@ -91,6 +96,11 @@ class RacerController : public Behaviour {
   void ScoreTakedown();
   Routine UnfreezeLater();
   RoutineHandle m_unfreeze;
+  // What trackTheta last worked out, and from what.
+  mutable bool m_thetaKnown = false;
+  mutable float m_theta = 0.0f;
+  mutable Vector3 m_thetaPosition{};
+  mutable float m_thetaXRadius = 0.0f, m_thetaZRadius = 0.0f;
 };
 
 }  // namespace ovalon

@@ -39,8 +39,9 @@ void TrackManager::GetEllipse(Vector3 point, float& xRadius, float& zRadius) con
   GetEllipse(GetWidth(point), xRadius, zRadius);
 }
 
-float TrackManager::GetWidth(Vector3 point) const {
-  float theta = GetTheta(point);
+float TrackManager::GetWidth(Vector3 point) const { return GetWidth(point, GetTheta(point)); }
+
+float TrackManager::GetWidth(Vector3 point, float theta) const {
   float c = std::cos(theta), s = std::sin(theta);
   Vector3 inner{c * minXRadius, 0.0f, s * minZRadius};
   Vector3 outer{c * maxXRadius, 0.0f, s * maxZRadius};

@@ -64,6 +64,8 @@ class TrackManager : public Singleton<TrackManager> {
   void GetEllipse(Vector3 point, float& xRadius, float& zRadius) const;
   // The width fraction of a point, clamped to [0, 1].
   float GetWidth(Vector3 point) const;
+  // The same for a point whose angle GetTheta(point) is already known.
+  float GetWidth(Vector3 point, float theta) const;
 
   // The angle of a point on the middle lane's ellipse / on a given ellipse; the height is ignored.
   float GetTheta(Vector3 position) const;

@@ -147,7 +147,11 @@ void CarBody::Update() {
   const float dt = Time::deltaTime();
   const float target = Mathf::Lerp(lastFrameSteer, currentFrameSteer, static_cast<float>(Time::interpolationFactor()));
   steer = Mathf::MoveTowards(steer, target, kSteerRate * dt);
-  const Quaternion pivotRotation = Quaternion::Euler(0, steer * kMaxSteerAngle, 0);
+  // Quaternion::Euler(0, angle, 0) with its two turns by nothing worked out once: the same product, bit for
+  // bit, without two sines, two cosines and two normalisations per car and frame.
+  static const Quaternion noPitch = Quaternion::AngleAxis(0.0f, Vector3::right());
+  static const Quaternion noRoll = Quaternion::AngleAxis(0.0f, Vector3::forward());
+  const Quaternion pivotRotation = Quaternion::AngleAxis(steer * kMaxSteerAngle, Vector3::up()) * noPitch * noRoll;
   for (Transform* pivot : frontWheelParents) pivot->SetLocalRotation(pivotRotation);
 
   // The wheels turning with the road only shows.
@@ -183,10 +187,6 @@ Bounds CarBody::bounds() const {
   const Vector3 M = body->InverseTransformPoint(space->TransformPoint(mx));
   const Vector3 m = body->InverseTransformPoint(space->TransformPoint(mn));
   return Bounds({(M.x + m.x) * 0.5f, M.y * 0.5f, (M.z + m.z) * 0.5f}, {M.x - m.x, M.y, M.z - m.z});
-}
-
-bool CarBody::GetIsFrontWheel(int i) const {
-  return i >= 0 && static_cast<size_t>(i) < isFrontWheel.size() && isFrontWheel[static_cast<size_t>(i)];
 }
 
 bool CarBody::GetIsRightWheel(int i) const {

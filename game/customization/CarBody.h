@@ -70,7 +70,9 @@ class CarBody : public Behaviour {
   Bounds bounds() const;
 
   int wheelCount() const { return static_cast<int>(wheels.size()); }
-  bool GetIsFrontWheel(int i) const;
+  bool GetIsFrontWheel(int i) const {
+    return i >= 0 && static_cast<size_t>(i) < isFrontWheel.size() && isFrontWheel[static_cast<size_t>(i)];
+  }
   bool GetIsRightWheel(int i) const;
 
   // Wheel directions: the rear ones are the body's own; the front ones those of the first front pivot

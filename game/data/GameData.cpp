@@ -114,6 +114,17 @@ double GameData::GetDouble(const std::string& key, double defaultValue) { return
 void GameData::SetDouble(const std::string& key, double value, bool autoSave) {
   Set<double>(key, value, autoSave);
 }
+void GameData::AddDouble(const std::string& key, double amount) {
+  Load();
+  if (SaveValue* existing = S().data.Find(key)) {
+    double* value = std::get_if<double>(existing);
+    if (!value) InvalidCast();
+    *value = *value + amount;
+  } else {
+    S().data.Set(key, SaveValue(0.0 + amount));
+  }
+  S().dirty = true;
+}
 std::string GameData::GetString(const std::string& key, const std::string& defaultValue) {
   return Get<std::string>(key, defaultValue);
 }

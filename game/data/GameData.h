@@ -69,6 +69,9 @@ class GameData {
   static void SetFloat(const std::string& key, float value, bool autoSave = false);
   static double GetDouble(const std::string& key, double defaultValue = 0.0);
   static void SetDouble(const std::string& key, double value, bool autoSave = false);
+  // SetDouble(key, GetDouble(key) + amount) with one look-up of the key (time and distance are counted every
+  // physics step).
+  static void AddDouble(const std::string& key, double amount);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static void SetString(const std::string& key, const std::string& value, bool autoSave = false);
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <unordered_map>
 
 #include "game/data/GameData.h"
 #include "game/data/NumberFormat.h"
@@ -20,21 +19,13 @@ std::string Count(int value) { return NumberFormat::N(static_cast<int64_t>(value
 StatisticRow Row(const char* label, const IntStatistic& stat) {
   return {label, [&stat] { return Count(stat.get()); }};
 }
-
-// The store's key of a statistic, made once per statistic: counting during a run (every coin, every physics
-// step) then allocates nothing.
-const std::string& StoreKey(const char* key) {
-  static std::unordered_map<const char*, std::string> keys;
-  auto it = keys.find(key);
-  if (it == keys.end()) it = keys.emplace(key, key).first;
-  return it->second;
-}
 }  // namespace
 
-int IntStatistic::get() const { return GameData::GetInt(StoreKey(m_key), 0); }
-void IntStatistic::set(int value) const { GameData::SetInt(StoreKey(m_key), value); }
-double DoubleStatistic::get() const { return GameData::GetDouble(StoreKey(m_key), 0.0); }
-void DoubleStatistic::set(double value) const { GameData::SetDouble(StoreKey(m_key), value); }
+int IntStatistic::get() const { return GameData::GetInt(m_key, 0); }
+void IntStatistic::set(int value) const { GameData::SetInt(m_key, value); }
+double DoubleStatistic::get() const { return GameData::GetDouble(m_key, 0.0); }
+void DoubleStatistic::set(double value) const { GameData::SetDouble(m_key, value); }
+void DoubleStatistic::add(double amount) const { GameData::AddDouble(m_key, amount); }
 
 std::string Statistics::GetTimeString(double seconds) {
   // Whole milliseconds, rounded half away from zero, as the duration type of the game's platform keeps them.

@@ -22,8 +22,8 @@ constexpr int SaturatingAddInt(int a, int b) {
 // A whole-number statistic.
 class IntStatistic {
  public:
-  explicit constexpr IntStatistic(const char* key) : m_key(key) {}
-  const char* key() const { return m_key; }
+  explicit IntStatistic(const char* key) : m_key(key) {}
+  const char* key() const { return m_key.c_str(); }
   int get() const;
   void set(int value) const;
   operator int() const { return get(); }
@@ -43,23 +43,26 @@ class IntStatistic {
   const IntStatistic& operator--() const { return *this -= 1; }
 
  private:
-  const char* m_key;
+  // The store's key, made once with the statistic: counting during a run (every coin, every physics step)
+  // then allocates nothing.
+  std::string m_key;
 };
 
 // A statistic of seconds or metres.
 class DoubleStatistic {
  public:
-  explicit constexpr DoubleStatistic(const char* key) : m_key(key) {}
-  const char* key() const { return m_key; }
+  explicit DoubleStatistic(const char* key) : m_key(key) {}
+  const char* key() const { return m_key.c_str(); }
   double get() const;
   void set(double value) const;
+  void add(double amount) const;  // set(get() + amount), with one look-up
   operator double() const { return get(); }
   const DoubleStatistic& operator=(double value) const {
     set(value);
     return *this;
   }
   const DoubleStatistic& operator+=(double amount) const {
-    set(get() + amount);
+    add(amount);
     return *this;
   }
   const DoubleStatistic& operator-=(double amount) const {
@@ -68,7 +71,7 @@ class DoubleStatistic {
   }
 
  private:
-  const char* m_key;
+  std::string m_key;  // as IntStatistic's
 };
 
 struct StatisticRow {
@@ -83,34 +86,34 @@ struct StatisticGroup {
 
 class Statistics {
  public:
-  static constexpr IntStatistic LapsCompleted{"Stat.LapsComplete"};
-  static constexpr IntStatistic RacesComplete{"Stat.RacesComplete"};
-  static constexpr IntStatistic Overtakes{"Stat.Overtakes"};
-  static constexpr IntStatistic PitStops{"Stat.PitStops"};
-  static constexpr DoubleStatistic TimeRaced{"Stat.TimeRaced"};
-  static constexpr DoubleStatistic DistanceDriven{"Stat.DistanceDriven"};
-  static constexpr DoubleStatistic AirTime{"Stat.AirTime"};
-  static constexpr DoubleStatistic OilTime{"Stat.OilTime"};
-  static constexpr IntStatistic CratesCollected{"Stat.CratesCollected"};
-  static constexpr IntStatistic CarsWrecked{"Stat.CarsWrecked"};
-  static constexpr IntStatistic ShrunkCarsWrecked{"Stat.ShrunkCarsWrecked"};
-  static constexpr IntStatistic MetalCarsWrecked{"Stat.MetalCarsWrecked"};
-  static constexpr IntStatistic CarsFrozen{"Stat.CarsFrozen"};
-  static constexpr IntStatistic CarsExploded{"Stat.CarsExploded"};
-  static constexpr IntStatistic PowerupsUsed{"Stat.PowerupsUsed"};
-  static constexpr IntStatistic RepairsUsed{"Stat.Powerup.RepairsUsed"};
-  static constexpr IntStatistic MetalUsed{"Stat.Powerup.MetalUsed"};
-  static constexpr IntStatistic BoomsUsed{"Stat.Powerup.BoomsUsed"};
-  static constexpr IntStatistic ShrinkUsed{"Stat.Powerup.ShrinkUsed"};
-  static constexpr IntStatistic MultipliersUsed{"Stat.Powerup.MultipliersUsed"};
-  static constexpr IntStatistic FreezesUsed{"Stat.Powerup.FreezesUsed"};
-  static constexpr IntStatistic MagnetsUsed{"Stat.Powerup.MagnetsUsed"};
-  static constexpr IntStatistic TurbosUsed{"Stat.Powerup.TurbosUsed"};
-  static constexpr IntStatistic RandomUsed{"Stat.Powerup.RandomUsed"};
-  static constexpr IntStatistic CoinsCollected{"Stat.CoinsCollected"};
-  static constexpr IntStatistic MoneyEarned{"Stat.MoneyEarned"};
-  static constexpr IntStatistic MoneySpent{"Stat.MoneySpent"};
-  static constexpr IntStatistic MoneyEarnedFromSponsors{"Stat.MoneyEarnedFromSponsors"};
+  static inline const IntStatistic LapsCompleted{"Stat.LapsComplete"};
+  static inline const IntStatistic RacesComplete{"Stat.RacesComplete"};
+  static inline const IntStatistic Overtakes{"Stat.Overtakes"};
+  static inline const IntStatistic PitStops{"Stat.PitStops"};
+  static inline const DoubleStatistic TimeRaced{"Stat.TimeRaced"};
+  static inline const DoubleStatistic DistanceDriven{"Stat.DistanceDriven"};
+  static inline const DoubleStatistic AirTime{"Stat.AirTime"};
+  static inline const DoubleStatistic OilTime{"Stat.OilTime"};
+  static inline const IntStatistic CratesCollected{"Stat.CratesCollected"};
+  static inline const IntStatistic CarsWrecked{"Stat.CarsWrecked"};
+  static inline const IntStatistic ShrunkCarsWrecked{"Stat.ShrunkCarsWrecked"};
+  static inline const IntStatistic MetalCarsWrecked{"Stat.MetalCarsWrecked"};
+  static inline const IntStatistic CarsFrozen{"Stat.CarsFrozen"};
+  static inline const IntStatistic CarsExploded{"Stat.CarsExploded"};
+  static inline const IntStatistic PowerupsUsed{"Stat.PowerupsUsed"};
+  static inline const IntStatistic RepairsUsed{"Stat.Powerup.RepairsUsed"};
+  static inline const IntStatistic MetalUsed{"Stat.Powerup.MetalUsed"};
+  static inline const IntStatistic BoomsUsed{"Stat.Powerup.BoomsUsed"};
+  static inline const IntStatistic ShrinkUsed{"Stat.Powerup.ShrinkUsed"};
+  static inline const IntStatistic MultipliersUsed{"Stat.Powerup.MultipliersUsed"};
+  static inline const IntStatistic FreezesUsed{"Stat.Powerup.FreezesUsed"};
+  static inline const IntStatistic MagnetsUsed{"Stat.Powerup.MagnetsUsed"};
+  static inline const IntStatistic TurbosUsed{"Stat.Powerup.TurbosUsed"};
+  static inline const IntStatistic RandomUsed{"Stat.Powerup.RandomUsed"};
+  static inline const IntStatistic CoinsCollected{"Stat.CoinsCollected"};
+  static inline const IntStatistic MoneyEarned{"Stat.MoneyEarned"};
+  static inline const IntStatistic MoneySpent{"Stat.MoneySpent"};
+  static inline const IntStatistic MoneyEarnedFromSponsors{"Stat.MoneyEarnedFromSponsors"};
 
   static constexpr double METRES_PER_MILE = 1609.344;
 

@@ -190,7 +190,7 @@ TurboStretch* AddStretch(Scene& scene, Camera& camera) {
     material->SetRenderQueue(4000);
     MeshRenderer* overlay = AddShape(scene, camera.transform(), "Turbo Overlay", quad, material);
     overlay->gameObject()->layer = layer;
-    stretch->overlay = overlay;
+    stretch->SetOverlay(overlay);
   }
   return stretch;
 }

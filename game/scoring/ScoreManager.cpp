@@ -273,7 +273,7 @@ void ScoreManager::LapBonus() {
 void ScoreManager::CheckOvertake(RacerController& racer, float playerTheta) {
   const TrackManager* track = TrackManager::instance;
   if (!track || !racer.m_transform) return;
-  const float d = MathExtension::mod(playerTheta - track->GetTheta(racer.m_transform->position()), kTwoPi);
+  const float d = MathExtension::mod(playerTheta - racer.trackTheta(*track), kTwoPi);
   // Before "Go!" (and during a resume's countdown) the flags follow the field, but nothing is scored: the
   // player is not driving yet.
   const bool scored = RunState::isRunStarted();

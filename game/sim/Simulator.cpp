@@ -26,6 +26,7 @@
 #include "engine/render/Screen.h"
 #include "game/cars/PlayerController.h"
 #include "game/cars/PlayerHealth.h"
+#include "game/cars/RacerController.h"
 #include "game/core/MathExtension.h"
 #include "game/core/TrackManager.h"
 #include "game/data/GameData.h"
@@ -86,22 +87,26 @@ std::string_view FeatOfBonus(std::string_view bonus) {
   return {};
 }
 
-// The nearest racer on the track ahead of the car at `p` in the driving direction, within the bot's range.
-void SeeRacerAhead(const TrackManager& track, Vector3 p, BotView& view) {
+// The nearest racer on the track ahead of the car at `p` (at angle `playerTheta` round the track) in the
+// driving direction, within the bot's range.
+void SeeRacerAhead(const TrackManager& track, Vector3 p, float playerTheta, BotView& view) {
   const ObstacleSpawner* spawner = ObstacleSpawner::instance;
   if (!spawner) return;
   const float direction = GameplayManager::isRightTurn() ? -1.0f : 1.0f;
-  const float playerTheta = track.GetTheta(p);
   float nearest = GameplayManager::isRightTurn() ? BotView::kOncomingRange : BotView::kRacerRange;
   for (const auto& entry : spawner->spawnedRacers) {
     if (!entry.key->activeInHierarchy()) continue;
     const Vector3 at = entry.key->transform()->position();
-    const float width = track.GetWidth(at);
-    if (width < 0.0f || width > 1.0f) continue;  // in the pits or off the road
-    const float ahead = MathExtension::mod(direction * (track.GetTheta(at) - playerTheta), 2.0f * Mathf::PI);
-    if (ahead > Mathf::PI / 2) continue;
+    // The cheap test first: most of the field is further away than the nearest racer seen so far.
     const float distance = (at - p).magnitude();
     if (distance >= nearest) continue;
+    const RacerController* racer = entry.value;
+    const float theta =
+        racer && racer->m_transform == entry.key->transform() ? racer->trackTheta(track) : track.GetTheta(at);
+    const float width = track.GetWidth(at, theta);
+    if (width < 0.0f || width > 1.0f) continue;  // in the pits or off the road
+    const float ahead = MathExtension::mod(direction * (theta - playerTheta), 2.0f * Mathf::PI);
+    if (ahead > Mathf::PI / 2) continue;
     nearest = distance;
     view.racerAhead = true;
     view.racerWidth = width;
@@ -173,12 +178,13 @@ BotView ViewOfPlayerCar(int frame, bool roadAhead) {
   view.carActive = car && GameplayManager::playerActive();
   if (view.carActive && TrackManager::instance) {
     Vector3 p = car->position();
-    view.width = TrackManager::instance->GetWidth(p);
+    const float theta = TrackManager::instance->GetTheta(p);
+    view.width = TrackManager::instance->GetWidth(p, theta);
     Vector3 v = PlayerController::instance && PlayerController::instance->m_rigidbody
                     ? PlayerController::instance->m_rigidbody->velocity()
                     : Vector3{};
     view.widthAhead = TrackManager::instance->GetWidth(p + v * LaneBot::kLookAhead);
-    SeeRacerAhead(*TrackManager::instance, p, view);
+    SeeRacerAhead(*TrackManager::instance, p, theta, view);
     if (roadAhead) SeeTheRoadAhead(*TrackManager::instance, p, v, view);
   }
   return view;

@@ -68,6 +68,9 @@ class GroundDecals : public Singleton<GroundDecals>, public OilQuery {
   void PoolAllDecals();
   // Whether a full-sized oil patch lies within reach of the point.
   bool InOilSpill(Vector3 point) const override;
+  bool AnyOilSpill() const override {
+    return InOilSpill([](Vector3) { return true; });
+  }
   // Whether the test holds for the centre of some full-sized oil patch.
   template <class Test>
   bool InOilSpill(const Test& test) const {

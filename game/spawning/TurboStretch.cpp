@@ -46,9 +46,21 @@ void StretchFragment(const DrawState& s, const FragmentSpan& span, Color32* out)
   }
 }
 
+// The pass's property ids, looked up once with the shader (the first look-up of a name stores the name).
+struct StretchIds {
+  int stretch, vignette, effect;
+};
+const StretchIds& Ids() {
+  static const StretchIds ids{Shader::PropertyToID(ShaderIDs::TurboStretchIntensity),
+                              Shader::PropertyToID(ShaderIDs::TurboVignetteIntensity),
+                              Shader::PropertyToID(ShaderIDs::EffectTex)};
+  return ids;
+}
+
 }  // namespace
 
 void TurboStretch::RegisterShader() {
+  Ids();
   static const bool registered = [] {
     CpuProgram program;
     program.renderQueue = RenderQueue::Overlay;
@@ -56,12 +68,9 @@ void TurboStretch::RegisterShader() {
     program.zTest = DepthTest::Always;
     program.cull = CullMode::Off;
     program.setup = [](const Material& material, DrawState& s) {
-      static const int stretchId = Shader::PropertyToID(ShaderIDs::TurboStretchIntensity);
-      static const int vignetteId = Shader::PropertyToID(ShaderIDs::TurboVignetteIntensity);
-      static const int effectId = Shader::PropertyToID(ShaderIDs::EffectTex);
-      s.user[0] = material.GetFloat(stretchId);
-      s.user[1] = material.GetFloat(vignetteId);
-      s.userTexture[0] = material.GetTextureRaw(effectId);
+      s.user[0] = material.GetFloat(Ids().stretch);
+      s.user[1] = material.GetFloat(Ids().vignette);
+      s.userTexture[0] = material.GetTextureRaw(Ids().effect);
     };
     program.fragment = StretchFragment;
     ShaderLibrary::Register(kShaderName, std::move(program));
@@ -93,6 +102,20 @@ void TurboStretch::Awake() {
   if (!texture) texture = MakeStreakTexture();
   m_material = std::make_shared<Material>(kShaderName);
   m_material->SetName("Turbo Stretch");
+  // Set once here: the pass sets it again every frame it runs (scene data may swap the texture), which then
+  // only replaces it.
+  m_material->SetTexture(Ids().effect, texture);
+  // The strengths' globals read 0 until the first turbo; made here, the fades then only replace them.
+  for (int id : {Ids().stretch, Ids().vignette})
+    if (!Shader::globals().FindFloat(id)) Shader::SetGlobalFloat(id, 0.0f);
+}
+
+void TurboStretch::SetOverlay(MeshRenderer* quad) {
+  overlay = quad;
+  if (Material* material = overlay ? overlay->material() : nullptr) {
+    material->SetMainTexture(texture);
+    material->SetColor(Color{1, 1, 1, 0});
+  }
 }
 
 void TurboStretch::FadeIn(float t) {
@@ -128,8 +151,8 @@ void TurboStretch::Advance(float unscaledSeconds) {
       SetEnabled(false);
     }
   }
-  Shader::SetGlobalFloat(ShaderIDs::TurboStretchIntensity, stretchIntensity * overallIntensity);
-  Shader::SetGlobalFloat(ShaderIDs::TurboVignetteIntensity, vignetteIntensity * overallIntensity);
+  Shader::SetGlobalFloat(Ids().stretch, stretchIntensity * overallIntensity);
+  Shader::SetGlobalFloat(Ids().vignette, vignetteIntensity * overallIntensity);
 }
 
 void TurboStretch::FitOverlay(const Camera& camera) const {
@@ -149,7 +172,7 @@ void TurboStretch::FitOverlay(const Camera& camera) const {
 void TurboStretch::OnRenderImage(Camera& camera, RenderTexture* picture) {
   Advance(Time::unscaledDeltaTime());
   if (!enabled()) return;
-  m_material->SetTexture(ShaderIDs::EffectTex, texture);
+  m_material->SetTexture(Ids().effect, texture);
   if (!picture) {
     // The window's camera: the streaks and the vignette in front of it (the stretch needs the picture).
     if (overlay) {

@@ -36,6 +36,10 @@ class TurboStretch : public ImageEffect {
   // A streak texture: dark streaked edges round a clear middle (alpha carries the strength).
   static std::shared_ptr<Texture> MakeStreakTexture(int size = 64);
 
+  // Shows the streaks and the vignette on this quad in front of the window's camera. Its material gets the
+  // streaks and a colour at once, so that the first showing in a run only replaces values.
+  void SetOverlay(MeshRenderer* quad);
+
   // Fades the effect in over t seconds (from nothing when it was off).
   void FadeIn(float t);
   // Fades it out over t seconds; it switches itself off at the end.

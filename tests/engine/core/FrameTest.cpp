@@ -138,5 +138,70 @@ TEST_F(Frame, HooksLeftEmptyAreDroppedWithoutChangingWhoIsCalledOrTheOrder) {
                              "e.Update", "a.LateUpdate", "d.LateUpdate"}));
 }
 
+// In one of the three hooks, once: wakes some behaviours and puts others to sleep.
+class Waker : public Behaviour {
+ public:
+  enum Hook { Fixed, Frame, Late };
+  Hook when = Frame;
+  bool armed = false;
+  std::vector<Behaviour*> wake, sleep;
+  void FixedUpdate() override { Act(Fixed); }
+  void Update() override { Act(Frame); }
+  void LateUpdate() override { Act(Late); }
+
+ private:
+  void Act(Hook hook) {
+    if (!armed || hook != when) return;
+    armed = false;
+    for (Behaviour* b : wake) b->SetEnabled(true);
+    for (Behaviour* b : sleep) b->SetEnabled(false);
+  }
+};
+
+// Most of a scene's behaviours wait disabled in pools; a pass must still reach one woken by a hook before
+// it in the same pass, and pass by one woken behind it or put to sleep ahead of it.
+TEST_F(Frame, BehavioursWokenOrPutToSleepDuringAPassAreCalledAsTheirPlaceInTheSceneSays) {
+  struct Case {
+    Waker::Hook when;
+    Journal expected;
+  } cases[] = {
+      {Waker::Fixed,
+       {"x.OnEnable", "y.OnEnable", "z.OnDisable", "y.FixedUpdate", "x.Update", "y.Update", "x.LateUpdate",
+        "y.LateUpdate"}},
+      {Waker::Frame,
+       {"z.FixedUpdate", "x.OnEnable", "y.OnEnable", "z.OnDisable", "y.Update", "x.LateUpdate", "y.LateUpdate"}},
+      {Waker::Late, {"z.FixedUpdate", "z.Update", "x.OnEnable", "y.OnEnable", "z.OnDisable", "y.LateUpdate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "in hook " << c.when);
+    Engine::Reset();
+    // Scene order: x, the waker, y, z, with a crowd of sleepers around them.
+    for (int i = 0; i < 20; ++i) Make("before")->AddComponent<Recorder>("before")->SetEnabled(false);
+    auto* x = Make("x")->AddComponent<Recorder>("x");
+    auto* waker = Make("waker")->AddComponent<Waker>();
+    auto* y = Make("y")->AddComponent<Recorder>("y");
+    auto* z = Make("z")->AddComponent<Recorder>("z");
+    for (int i = 0; i < 20; ++i) Make("after")->AddComponent<Recorder>("after")->SetEnabled(false);
+    auto* other = Make("other")->AddComponent<Waker>();
+    other->SetEnabled(false);
+    Engine::RunFrames(2, 0.02);  // every one has started
+    x->SetEnabled(false);
+    y->SetEnabled(false);
+    other->SetEnabled(true);  // something else wakes meanwhile
+    Engine::Frame(0.02);      // the passes have seen x and y asleep
+    Take();
+    waker->when = c.when;
+    waker->armed = true;
+    waker->wake = {x, y};
+    waker->sleep = {z};
+    Engine::Frame(0.02);
+    EXPECT_EQ(Take(), c.expected);
+    // The next frame calls every one awake, in scene order.
+    Engine::Frame(0.02);
+    EXPECT_EQ(Take(), (Journal{"x.FixedUpdate", "y.FixedUpdate", "x.Update", "y.Update", "x.LateUpdate",
+                               "y.LateUpdate"}));
+  }
+}
+
 }  // namespace
 }  // namespace ovalon::test

@@ -1,4 +1,6 @@
 // Transform: world/local conversions, parenting, paths, sibling order, change versions.
+#include <array>
+
 #include "CoreTestSupport.h"
 
 namespace ovalon::test {
@@ -118,6 +120,75 @@ TEST_F(TransformTest, ChangeVersionFollowsOwnAndAncestorChangesOnly) {
   root->SetLocalPosition({0, 2, 0});
   EXPECT_NE(body->changeVersion(), seen);
   ExpectNear(body->position(), {3, 4, 3});
+}
+
+// The world rotation, the world position, the matrix and the change version are each brought up to date only
+// when asked for. Whatever was read before an ancestor moved, every part read afterwards is what a chain that
+// never cached anything gives, bit for bit, and the version is the move's.
+TEST_F(TransformTest, WhateverWasReadBeforeAnAncestorMovedEveryPartFollowsIt) {
+  enum Part { Rotation, Position, Matrix, Inverse, Version, Nothing };
+  struct Case {
+    Part readFirst;   // of the leaf, before the move
+    int moved;        // 0: the root, 1: the middle one
+    Part readMiddle;  // of the middle one, before the move
+  } cases[] = {
+      {Rotation, 0, Nothing}, {Rotation, 1, Nothing}, {Position, 0, Nothing}, {Position, 1, Nothing},
+      {Matrix, 0, Nothing},   {Inverse, 1, Nothing},  {Rotation, 0, Position}, {Position, 1, Rotation},
+      {Nothing, 0, Matrix},   {Rotation, 1, Inverse},  {Version, 0, Nothing},  {Version, 1, Rotation},
+      {Rotation, 0, Version}, {Matrix, 1, Version},
+  };
+  auto chain = [&](const char* name) {
+    Transform* root = Make(name)->transform();
+    Transform* middle = Make("middle", root->gameObject())->transform();
+    Transform* leaf = Make("leaf", middle->gameObject())->transform();
+    root->SetLocalPositionAndRotation({4, 1, -2}, Quaternion::Euler(10, 30, 0));
+    middle->SetLocalPositionAndRotation({0, 0.5f, 2}, Quaternion::Euler(0, -15, 5));
+    middle->SetLocalScale({1, 2, 1});
+    leaf->SetLocalPositionAndRotation({1, 0, 0.25f}, Quaternion::Euler(0, 0, 20));
+    return std::array<Transform*, 3>{root, middle, leaf};
+  };
+  auto read = [](Transform* t, Part part) {
+    switch (part) {
+      case Rotation: t->rotation(); break;
+      case Position: t->position(); break;
+      case Matrix: t->localToWorldMatrix(); break;
+      case Inverse: t->worldToLocalMatrix(); break;
+      case Version: t->changeVersion(); break;
+      case Nothing: break;
+    }
+  };
+  auto move = [](Transform* t) { t->SetLocalPositionAndRotation({-3, 2, 7}, Quaternion::Euler(0, 75, -10)); };
+  for (const Case& c : cases)
+    for (Part after : {Rotation, Position, Matrix, Inverse, Version}) {
+      SCOPED_TRACE(testing::Message() << "read " << c.readFirst << ", middle " << c.readMiddle << ", moved "
+                                      << c.moved << ", then read " << after);
+      auto cached = chain("cached");
+      read(cached[2], c.readFirst);
+      read(cached[1], c.readMiddle);
+      move(cached[static_cast<size_t>(c.moved)]);
+      auto fresh = chain("fresh");
+      move(fresh[static_cast<size_t>(c.moved)]);
+      Transform* a = cached[2];
+      Transform* b = fresh[2];
+      read(a, after);
+      const Quaternion qa = a->rotation(), qb = b->rotation();
+      EXPECT_EQ(qa.x, qb.x);
+      EXPECT_EQ(qa.y, qb.y);
+      EXPECT_EQ(qa.z, qb.z);
+      EXPECT_EQ(qa.w, qb.w);
+      const Vector3 pa = a->position(), pb = b->position();
+      EXPECT_EQ(pa.x, pb.x);
+      EXPECT_EQ(pa.y, pb.y);
+      EXPECT_EQ(pa.z, pb.z);
+      EXPECT_EQ(a->lossyScale().y, b->lossyScale().y);
+      for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(a->localToWorldMatrix().m[i], b->localToWorldMatrix().m[i]) << i;
+        EXPECT_EQ(a->worldToLocalMatrix().m[i], b->worldToLocalMatrix().m[i]) << i;
+      }
+      // The move reached the leaf.
+      EXPECT_GT((a->position() - chain("unmoved")[2]->position()).magnitude(), 1.0f);
+      EXPECT_EQ(a->changeVersion(), cached[static_cast<size_t>(c.moved)]->changeVersion());
+    }
 }
 
 TEST_F(TransformTest, RotateLookAtAndTranslate) {

@@ -2,10 +2,12 @@
 #include "game/data/Statistics.h"
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 
 #include "game/data/NumberFormat.h"
 #include "game/data/UnlockableData.h"
+#include "support/AllocationCounter.h"
 #include "support/FreshStore.h"
 
 namespace ovalon {
@@ -135,6 +137,57 @@ TEST_F(StatisticsTest, EachRowShowsItsOwnStatistic) {
   EXPECT_EQ(rows["General/Time Spent In Oil"], "0.0 s");
   EXPECT_EQ(rows["General/Distance Driven"], "10.0 mi. (16.1 km)");
   EXPECT_EQ(rows["General/Goal Progress"], "99%");
+}
+
+TEST_F(StatisticsTest, CountingWhatTheSaveAlreadyHoldsTouchesNoHeap) {
+  // Every pickup, wreck and physics step counts: once the player's save holds a statistic, reading it,
+  // adding to it and taking from it must not allocate, the first time in a program's life included.
+  const IntStatistic* ints[] = {
+      &Statistics::LapsCompleted,  &Statistics::RacesComplete,     &Statistics::Overtakes,
+      &Statistics::PitStops,       &Statistics::CratesCollected,   &Statistics::CarsWrecked,
+      &Statistics::ShrunkCarsWrecked, &Statistics::MetalCarsWrecked, &Statistics::CarsFrozen,
+      &Statistics::CarsExploded,   &Statistics::PowerupsUsed,      &Statistics::RepairsUsed,
+      &Statistics::MetalUsed,      &Statistics::BoomsUsed,         &Statistics::ShrinkUsed,
+      &Statistics::MultipliersUsed, &Statistics::FreezesUsed,      &Statistics::MagnetsUsed,
+      &Statistics::TurbosUsed,     &Statistics::RandomUsed,        &Statistics::CoinsCollected,
+      &Statistics::MoneyEarned,    &Statistics::MoneySpent,        &Statistics::MoneyEarnedFromSponsors,
+  };
+  const DoubleStatistic* doubles[] = {&Statistics::TimeRaced, &Statistics::DistanceDriven, &Statistics::AirTime,
+                                      &Statistics::OilTime};
+  // The save as a player's holds it, written by name.
+  for (const IntStatistic* stat : ints) GameData::SetInt(stat->key(), 5);
+  for (const DoubleStatistic* stat : doubles) GameData::SetDouble(stat->key(), 2.5);
+
+  int64_t sum = 0;
+  double seconds = 0;
+  int64_t allocations = 0;
+  {
+    test::AllocationCounter::Scope scope;
+    for (const IntStatistic* stat : ints) {
+      *stat += 3;
+      ++*stat;
+      *stat -= 2;
+      sum += stat->get();
+    }
+    for (const DoubleStatistic* stat : doubles) {
+      *stat += 0.02;
+      seconds += stat->get();
+    }
+    allocations = scope.count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(sum, 7 * static_cast<int64_t>(std::size(ints)));
+  EXPECT_DOUBLE_EQ(seconds, 2.52 * static_cast<double>(std::size(doubles)));
+  for (const IntStatistic* stat : ints) EXPECT_EQ(GameData::GetInt(stat->key()), 7) << stat->key();
+  // Adding to a time or distance stored as something else is refused and leaves the value alone.
+  GameData::DeleteKey(Statistics::AirTime.key());
+  GameData::SetInt(Statistics::AirTime.key(), 3);
+  EXPECT_THROW(Statistics::AirTime += 1.0, InvalidCastError);
+  EXPECT_EQ(GameData::GetInt(Statistics::AirTime.key()), 3);
+  // A time not yet in the save starts from nothing.
+  GameData::DeleteKey(Statistics::OilTime.key());
+  Statistics::OilTime += 0.5;
+  EXPECT_DOUBLE_EQ(GameData::GetDouble(Statistics::OilTime.key()), 0.5);
 }
 
 TEST_F(StatisticsTest, GroupsAndRowsComeInTheScreensOrder) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "PowerupScene.h"
@@ -15,6 +16,7 @@
 #include "game/presentation/ShaderIDs.h"
 #include "game/spawning/TurboParticles.h"
 #include "game/spawning/TurboStretch.h"
+#include "support/AllocationCounter.h"
 
 namespace ovalon::test {
 namespace {
@@ -116,6 +118,30 @@ TEST_F(PowerupEffectsTest, OnTheWindowsCameraTheStretchShowsAnOverlayFillingTheV
   stretch->FadeOut(0.1f);
   Seconds(0.2);
   EXPECT_FALSE(overlay->enabled());
+}
+
+// The first turbo of a run comes mid-run: its first frame on the window's camera must not touch the heap.
+TEST_F(PowerupEffectsTest, TheStretchsFirstFrameOnTheWindowsCameraAllocatesNothing) {
+  GameObject* go = Object("Window Camera");
+  auto* window = go->AddComponent<Camera>();
+  auto* stretch = go->AddComponent<TurboStretch>();
+  GameObject* quad = Object("Overlay", go->transform());
+  auto* overlay = quad->AddComponent<MeshRenderer>(std::make_shared<Material>("Unlit/Transparent"));
+  stretch->SetOverlay(overlay);
+  // The overlay has been drawn before (the renderers' list has room for it).
+  overlay->SetEnabled(true);
+  overlay->SetEnabled(false);
+  stretch->overallIntensity = 1.0f;
+  int64_t allocations = 0;
+  {
+    AllocationCounter::Scope scope;
+    stretch->OnRenderImage(*window, nullptr);
+    allocations = scope.count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(overlay->enabled());
+  EXPECT_EQ(overlay->material()->mainTexture(), stretch->texture);
+  EXPECT_FLOAT_EQ(overlay->material()->color().a, Mathf::Clamp01(stretch->vignetteIntensity * 2.0f));
 }
 
 TEST_F(PowerupEffectsTest, TurboRunsTheStretchOnTheGameCamera) {
