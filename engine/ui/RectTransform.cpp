@@ -221,10 +221,10 @@ void RectTransform::Layout() {
     m_rootCanvas->ApplyScreen();
     return;
   }
+  // (ApplyLayout has found the layout out of date.)
   Transform* t = transform();
   const Vector3 lp = t->localPosition();
   const uint64_t version = CurrentRectVersion();
-  if (m_layoutVersion == version && lp == m_laidOut) return;
   RectTransform* p = parentRect();
   Rect pr = p ? p->rect() : Rect{};
   Vector2 pmin{pr.xMin(), pr.yMin()};

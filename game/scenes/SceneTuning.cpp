@@ -320,7 +320,6 @@ constexpr AssetRange kGameFields[] = {
     field::Number("menu.orbitDegreesPerSecond", -360, 360),
     field::Number("menu.orbitHeight", 0, 1000),
     field::Number("menu.orbitDistance", 1, 2000),
-    field::Number("menu.returnDelay", 0, 60),
     field::Number("camera.chaseHeight", 0, 100),
     field::Number("camera.chaseDistance", 0, 200),
     field::Number("camera.chasePitch", -89, 89),

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "TestOval.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -128,14 +129,7 @@ class ChaseCameraTest : public CameraRigTest {
  protected:
   void SetUp() override {
     CameraRigTest::SetUp();
-    GameObject* trackObject = scene()->CreateGameObject("Track");
-    track = trackObject->AddComponent<TrackManager>();
-    track->minXRadius = 90;
-    track->maxXRadius = 110;
-    track->minZRadius = 50;
-    track->maxZRadius = 70;
-    track->SetInstance();
-    track->Initialize();
+    track = MakeTestOval(*scene());
     car = scene()->CreateGameObject("Car")->transform();
     GameObject* rig = scene()->CreateGameObject("Chase");
     chase = rig->AddComponent<ActionCamera>();

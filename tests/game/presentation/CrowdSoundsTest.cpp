@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "TestOval.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -41,14 +42,7 @@ class CrowdSoundsTest : public ::testing::Test {
 };
 
 TEST_F(CrowdSoundsTest, TheCrowdSurroundsTheInfieldAndLeansOutTowardsTheStandsBeyond) {
-  GameObject* track = scene()->CreateGameObject("Track");
-  auto* oval = track->AddComponent<TrackManager>();
-  oval->minXRadius = 90;
-  oval->maxXRadius = 110;
-  oval->minZRadius = 50;
-  oval->maxZRadius = 70;
-  oval->SetInstance();
-  oval->Initialize();
+  MakeTestOval(*scene());
   struct Case {
     Vector3 camera;
     Vector3 crowdAt;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "TestOval.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -36,13 +37,7 @@ class FloodlightShadowsTest : public ::testing::Test {
     auto* box = ground->AddComponent<BoxCollider>();
     box->SetSize({600, 1, 600});
     box->SetCenter({0, -0.5f, 0});
-    track = scene.CreateGameObject("Track")->AddComponent<TrackManager>();
-    track->minXRadius = 90;
-    track->maxXRadius = 110;
-    track->minZRadius = 50;
-    track->maxZRadius = 70;
-    track->SetInstance();
-    track->Initialize();
+    track = MakeTestOval(scene);
     GameObject* cam = scene.CreateGameObject("Camera");
     cam->tag = "MainCamera";
     camera = cam->AddComponent<Camera>();
